@@ -275,6 +275,40 @@ TEST_F(WebLayerGl, ListReplayDrawsMesasFrame) {
     EXPECT_LT(shareWithin(mesa, broken, 3), 0.9) << "colours ignored under lighting must show";
 }
 
+// A primitive with more vertices than 16-bit indices can name: its last
+// triangles, which cover the frame, must still be drawn from their own
+// vertices, after tens of thousands of degenerate ones.
+std::vector<unsigned char> drawHugePrimitive(const Gl& gl) {
+    const int DEGENERATE = 23000;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (GLenum cap : {GL_LIGHTING, GL_FOG, GL_TEXTURE_2D}) gl.disable(cap);
+    gl.matrixMode(GL_PROJECTION);
+    gl.loadIdentity();
+    gl.matrixMode(GL_MODELVIEW);
+    gl.loadIdentity();
+    gl.begin(GL_TRIANGLES);
+    gl.colour(1, 0, 0, 1);
+    for (int k = 0; k < 3 * DEGENERATE; ++k) gl.vertex(-0.5f, -0.5f, 0);
+    const float corners[2][3][2] = {{{-1, -1}, {1, -1}, {1, 1}}, {{-1, -1}, {1, 1}, {-1, 1}}};
+    for (int t = 0; t < 2; ++t) {
+        gl.colour(0.2f, 0.9f * t, 0.6f, 1);
+        for (const float* c : corners[t]) gl.vertex(c[0], c[1], 0);
+    }
+    gl.end();
+    gl.flush();
+    std::vector<unsigned char> frame = readFrame();
+    glUseProgram(0);
+    return frame;
+}
+
+TEST_F(WebLayerGl, PrimitiveBeyondSixteenBitIndicesIsWhole) {
+    glDisable(GL_DEPTH_TEST);
+    std::vector<unsigned char> mesa = drawHugePrimitive(MESA);
+    const unsigned char* lowerRight = &mesa[(WIDTH - 1) * 3];
+    EXPECT_TRUE(lowerRight[1] == 0 && lowerRight[2] > 100) << "the last triangles should cover the frame";
+    EXPECT_EQ(shareWithin(mesa, drawHugePrimitive(LAYER), 1), 1.0);
+}
+
 // glRasterPos and glBitmap: the same window position, validity and pixels.
 TEST_F(WebLayerGl, TextLandsWhereGlBitmapPutsIt) {
     const float points[][3] = {{0, 5, 0}, {-7.3f, 2.25f, 4.1f}, {3, 12, -30}};

@@ -8,11 +8,14 @@
 
 #include "glmatrix.h"
 
-// The stream buffer holds this many vertices, about two frames' batches, and
-// grows for a batch that is larger.
-const size_t STREAM_VERTICES = 32768;
+// The vertex stream holds this many vertices, about two frames' batches,
+// and grows for a batch that is larger; the index stream as many indices.
+const size_t STREAM_ITEMS = 32768;
+// The most vertices one batch may hold: WebGL 1 draws with 16-bit indices.
+const size_t BATCH_VERTICES = 65536;
 
 bool fglStreamInPlace = true;
+bool fglShareVertices = true;
 
 // ---------------------------------------------------------------- helpers
 
@@ -60,31 +63,50 @@ static void setAttribute(Attribute kind, Op op, const float* value, int size) {
     memcpy(attributes()[kind], value, size * sizeof(float));
 }
 
-// ---------------------------------------------------------------- operations
-
-// Each batch is written after the last in the one stream buffer, from its
-// start again once it is full. Making a buffer for every batch costs the
-// browser an allocation each time, and a software renderer its pages.
-int streamVertices(const Vertex* v, int count) {
-    size_t bytes = count * sizeof(Vertex);
+// Each batch is written after the last in its stream, from the start again
+// once it is full. Making a buffer for every batch costs the browser an
+// allocation each time, and a software renderer its pages.
+static int streamInto(Stream& stream, GLenum target, const void* items, size_t count, size_t size) {
+    glBindBuffer(target, stream.buffer);
     if (!fglStreamInPlace) {
-        glBufferData(GL_ARRAY_BUFFER, bytes, v, GL_STREAM_DRAW);
-        layer.streamCapacity = 0;  // that replaced the stream buffer's storage
+        glBufferData(target, count * size, items, GL_STREAM_DRAW);
+        stream.capacity = 0;  // that replaced the stream's storage
         return 0;
     }
-    if (layer.streamUsed + count > layer.streamCapacity) {
-        if ((size_t)count > layer.streamCapacity) {
-            layer.streamCapacity = std::max(STREAM_VERTICES, (size_t)count);
-            glBufferData(GL_ARRAY_BUFFER, layer.streamCapacity * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
+    if (stream.used + count > stream.capacity) {
+        if (count > stream.capacity) {
+            stream.capacity = std::max(STREAM_ITEMS, count);
+            glBufferData(target, stream.capacity * size, nullptr, GL_DYNAMIC_DRAW);
         }
-        layer.streamUsed = 0;
+        stream.used = 0;
     }
-    int first = (int)layer.streamUsed;
-    glBufferSubData(GL_ARRAY_BUFFER, first * sizeof(Vertex), bytes, v);
-    layer.streamUsed += count;
-    return first;
+    size_t first = stream.used;
+    glBufferSubData(target, first * size, count * size, items);
+    stream.used += count;
+    return (int)first;
 }
 
+// One vertex carried to eye space; w stays 1, for the fixed pipeline divides
+// by it only for clipping.
+static Vertex toEye(const Vertex& v, const float* modelView, const float normal[9]) {
+    Vertex out = v;
+    const float p[4] = {v.position[0], v.position[1], v.position[2], 1.0f};
+    float e[4];
+    mat4Transform(modelView, p, e);
+    memcpy(out.position, e, sizeof out.position);
+    const float* n = v.normal;
+    for (int r = 0; r < 3; ++r) out.normal[r] = normal[r] * n[0] + normal[3 + r] * n[1] + normal[6 + r] * n[2];
+    return out;
+}
+
+// ---------------------------------------------------------------- operations
+
+int streamVertices(const Vertex* v, int count) {
+    return streamInto(layer.vertexStream, GL_ARRAY_BUFFER, v, count, sizeof(Vertex));
+}
+
+// A vertex that triangles share is sent and shaded once, not once for each
+// of them.
 void drawBatch() {
     std::vector<Vertex>& batch = layer.batch;
     if (batch.empty()) return;
@@ -92,9 +114,19 @@ void drawBatch() {
     mat4Identity(identity);
     sendUniforms();
     setMatrices(identity);
-    pointAttributes(layer.streamBuffer);
     int first = streamVertices(batch.data(), (int)batch.size());
-    glDrawArrays(GL_TRIANGLES, first, (GLsizei)batch.size());
+    if (fglShareVertices) {
+        std::vector<unsigned short>& indices = layer.batchIndices;
+        pointAttributes(layer.vertexStream.buffer, first);
+        int firstIndex = streamInto(layer.indexStream, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size(),
+                                    sizeof(unsigned short));
+        glDrawElements(GL_TRIANGLES, (GLsizei)indices.size(), GL_UNSIGNED_SHORT,
+                       (void*)(firstIndex * sizeof(unsigned short)));
+        indices.clear();
+    } else {
+        pointAttributes(layer.vertexStream.buffer);
+        glDrawArrays(GL_TRIANGLES, first, (GLsizei)batch.size());
+    }
     batch.clear();
 }
 
@@ -103,26 +135,28 @@ void changeState() {
     layer.uniforms.stale = true;
 }
 
-void batchTriangles(const Vertex* v, int count) {
+void batchTriangles(const Vertex* v, int count, const int* triangles, int indexCount) {
+    std::vector<Vertex>& batch = layer.batch;
+    if (fglShareVertices && (size_t)count > BATCH_VERTICES) {
+        // Too many for 16-bit indices: one triangle at a time.
+        const int corners[3] = {0, 1, 2};
+        for (int k = 0; k + 2 < indexCount; k += 3) {
+            const Vertex t[3] = {v[triangles[k]], v[triangles[k + 1]], v[triangles[k + 2]]};
+            batchTriangles(t, 3, corners, 3);
+        }
+        return;
+    }
+    if (fglShareVertices && batch.size() + count > BATCH_VERTICES) drawBatch();
     const float* modelView = stackTop(0);
     float normal[9];
     mat4Normal(modelView, normal);
-    std::vector<Vertex>& batch = layer.batch;
-    size_t at = batch.size();
-    batch.resize(at + count);
-    for (int i = 0; i < count; ++i) {
-        Vertex out = v[i];
-        const float p[4] = {v[i].position[0], v[i].position[1], v[i].position[2], 1.0f};
-        float e[4];
-        mat4Transform(modelView, p, e);
-        // The fixed pipeline divides by w only for clipping; w stays 1 here.
-        out.position[0] = e[0];
-        out.position[1] = e[1];
-        out.position[2] = e[2];
-        const float* n = v[i].normal;
-        for (int r = 0; r < 3; ++r) out.normal[r] = normal[r] * n[0] + normal[3 + r] * n[1] + normal[6 + r] * n[2];
-        batch[at + i] = out;
+    if (!fglShareVertices) {
+        for (int k = 0; k < indexCount; ++k) batch.push_back(toEye(v[triangles[k]], modelView, normal));
+        return;
     }
+    size_t at = batch.size();
+    for (int i = 0; i < count; ++i) batch.push_back(toEye(v[i], modelView, normal));
+    for (int k = 0; k < indexCount; ++k) layer.batchIndices.push_back((unsigned short)(at + triangles[k]));
 }
 
 void fglBegin(GLenum mode) {
@@ -139,10 +173,8 @@ void fglEnd() {
     triangulate(layer.primitive, (int)layer.primitiveVertices.size(), triangles);
     if (triangles.empty()) return;
     if (layer.recording) return recordDraw(triangles);
-    std::vector<Vertex>& scratch = layer.scratch;
-    scratch.resize(triangles.size());
-    for (size_t i = 0; i < triangles.size(); ++i) scratch[i] = layer.primitiveVertices[triangles[i]];
-    batchTriangles(scratch.data(), (int)scratch.size());
+    const std::vector<Vertex>& vertices = layer.primitiveVertices;
+    batchTriangles(vertices.data(), (int)vertices.size(), triangles.data(), (int)triangles.size());
 }
 
 void fglVertex3f(GLfloat x, GLfloat y, GLfloat z) {

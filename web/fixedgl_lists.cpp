@@ -4,12 +4,27 @@
 // values; large lists (the terrain blocks) are drawn from their own buffers.
 #include "fixedgl_state.h"
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 // Lists with more vertices than this stay on the GPU; smaller ones join the batch.
 const int STATIC_LIST_VERTICES = 512;
 // The most vertices 16-bit indices can name.
 const size_t INDEXABLE_VERTICES = 65536;
+
+// Vertices as keys, by their bytes.
+struct VertexBytes {
+    size_t operator()(const Vertex& v) const {
+        uint64_t h = 14695981039346656037ull;
+        const unsigned char* b = (const unsigned char*)&v;
+        for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        return (size_t)h;
+    }
+    bool operator()(const Vertex& a, const Vertex& b) const {
+        return memcmp(&a, &b, sizeof a) == 0;
+    }
+};
 
 // ---------------------------------------------------------------- helpers
 
@@ -18,6 +33,22 @@ static void fillInherited(Vertex& v, int index, const int from[3]) {
     if (index < from[0]) memcpy(v.normal, current[NORMAL], sizeof v.normal);
     if (index < from[1]) memcpy(v.colour, current[COLOUR], sizeof v.colour);
     if (index < from[2]) memcpy(v.texcoord, current[TEXCOORD], sizeof v.texcoord);
+}
+
+// A list's vertices as the GPU keeps them: each one once, however often the
+// list repeats it (a terrain strip's edge is the next strip's), so that the
+// renderer shades it once; its triangles index those.
+static void shareVertices(const List* list, std::vector<Vertex>& unique, std::vector<unsigned short>& indices) {
+    std::unordered_map<Vertex, unsigned short, VertexBytes, VertexBytes> seen;
+    std::vector<unsigned short> place(list->vertices.size());
+    for (size_t i = 0; i < list->vertices.size(); ++i) {
+        const Vertex& v = list->vertices[i];
+        auto found = seen.emplace(v, (unsigned short)unique.size());
+        if (found.second) unique.push_back(v);
+        place[i] = found.first->second;
+    }
+    indices.clear();
+    for (unsigned int index : list->indices) indices.push_back(place[index]);
 }
 
 static void replayDraw(List* list, const Command& c) {
@@ -45,13 +76,13 @@ static void replayDraw(List* list, const Command& c) {
             if (from[k] >= c.count) glEnableVertexAttribArray(kinds[k]);
     } else {
         std::vector<Vertex>& scratch = layer.scratch;
-        scratch.resize(c.indexCount);
-        for (int i = 0; i < c.indexCount; ++i) {
-            int index = list->indices[c.firstIndex + i];
-            scratch[i] = list->vertices[index];
-            if (inherits) fillInherited(scratch[i], index - c.first, from);
-        }
-        batchTriangles(scratch.data(), c.indexCount);
+        scratch.assign(v, v + c.count);
+        if (inherits)
+            for (int i = 0; i < c.count; ++i) fillInherited(scratch[i], i, from);
+        std::vector<int>& triangles = layer.scratchIndices;
+        triangles.resize(c.indexCount);
+        for (int i = 0; i < c.indexCount; ++i) triangles[i] = (int)list->indices[c.firstIndex + i] - c.first;
+        batchTriangles(scratch.data(), c.count, triangles.data(), c.indexCount);
     }
     // What the primitive set last stays current after it, as in GL.
     const Vertex& last = v[c.count - 1];
@@ -103,13 +134,20 @@ static void deleteList(GLuint name) {
 void uploadLargeList(List* list) {
     size_t count = list->vertices.size();
     if ((int)count <= STATIC_LIST_VERTICES || count > INDEXABLE_VERTICES) return;
+    std::vector<Vertex> unique;
+    std::vector<unsigned short> indices;
+    if (fglShareVertices) {
+        shareVertices(list, unique, indices);
+    } else {
+        unique = list->vertices;
+        indices.assign(list->indices.begin(), list->indices.end());
+    }
     glGenBuffers(1, &list->buffer);
     glBindBuffer(GL_ARRAY_BUFFER, list->buffer);
-    glBufferData(GL_ARRAY_BUFFER, count * sizeof(Vertex), list->vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, unique.size() * sizeof(Vertex), unique.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &list->indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list->indexBuffer);
-    std::vector<unsigned short> narrow(list->indices.begin(), list->indices.end());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, narrow.size() * sizeof(unsigned short), narrow.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(unsigned short), indices.data(), GL_STATIC_DRAW);
 }
 
 // ---------------------------------------------------------------- operations

@@ -4,6 +4,7 @@
 #include "fixedgl_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -176,8 +177,9 @@ void makeProgram() {
     glUseProgram(program.id);
     findUniforms(program);
     glUniform1i(program.sampler, 0);
-    glGenBuffers(1, &layer.streamBuffer);
-    layer.streamCapacity = layer.streamUsed = 0;
+    layer.vertexStream = layer.indexStream = Stream();
+    glGenBuffers(1, &layer.vertexStream.buffer);
+    glGenBuffers(1, &layer.indexStream.buffer);
     for (int a = 0; a < ATTRIBUTES; ++a) glEnableVertexAttribArray(a);
     layer.uniforms = UniformCache();
 }
@@ -233,13 +235,14 @@ void sendUniforms() {
     uniform4(program.fogColour, layer.fogColour);
 }
 
-void pointAttributes(GLuint buffer) {
+void pointAttributes(GLuint buffer, int first) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLsizei stride = sizeof(Vertex);
-    glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
-    glVertexAttribPointer(NORMAL, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
-    glVertexAttribPointer(COLOUR, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, colour));
-    glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, texcoord));
+    const uintptr_t at = (uintptr_t)first * stride;
+    glVertexAttribPointer(POSITION, 3, GL_FLOAT, GL_FALSE, stride, (void*)(at + offsetof(Vertex, position)));
+    glVertexAttribPointer(NORMAL, 3, GL_FLOAT, GL_FALSE, stride, (void*)(at + offsetof(Vertex, normal)));
+    glVertexAttribPointer(COLOUR, 4, GL_FLOAT, GL_FALSE, stride, (void*)(at + offsetof(Vertex, colour)));
+    glVertexAttribPointer(TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride, (void*)(at + offsetof(Vertex, texcoord)));
 }
 
 void fglCurrentColor(GLfloat colour[4]) {
@@ -284,7 +287,7 @@ void fglDrawMask(GLuint texture, float x, float y, float width, float height, fl
     uniform1(layer.program.lighting, 0.0f);
     uniform1(layer.program.mask, 1.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
-    pointAttributes(layer.streamBuffer);
+    pointAttributes(layer.vertexStream.buffer);
     glDrawArrays(GL_TRIANGLES, streamVertices(quad, 6), 6);
     glBindTexture(GL_TEXTURE_2D, layer.boundTexture);
 }

@@ -58,6 +58,13 @@ struct List {
     GLuint buffer, indexBuffer;
 };
 
+// A buffer the batches are written into in turn: its size and how much of
+// it this round has written, in items.
+struct Stream {
+    GLuint buffer;
+    size_t capacity, used;
+};
+
 struct Material {
     float ambient[4], diffuse[4], specular[4], emission[4];
     float shininess;
@@ -156,17 +163,17 @@ struct FixedGlState {
     std::vector<Vertex> primitiveVertices;
     int explicitFrom[3];
 
-    // Eye-space triangles waiting for the next state change, and room to
-    // gather one primitive's or one draw's triangles in.
+    // Eye-space triangles waiting for the next state change, as vertices
+    // and indices into them, and room to gather one draw's vertices in.
     std::vector<Vertex> batch;
+    std::vector<unsigned short> batchIndices;
     std::vector<Vertex> scratch;
+    std::vector<int> scratchIndices;
 
     // Made in the GL context on the first call.
     bool started;
     Program program;
-    GLuint streamBuffer;
-    // Its size and how much of it this round of batches has written, in vertices.
-    size_t streamCapacity, streamUsed;
+    Stream vertexStream, indexStream;
     UniformCache uniforms;
 
     // The state WebGL keeps itself, as last set, to send again to a
@@ -184,16 +191,18 @@ void makeProgram();
 // Takes the layer's program back and sends the uniforms that changed.
 void sendUniforms();
 void setMatrices(const float* modelView);
-void pointAttributes(GLuint buffer);
+// The attribute arrays read buffer from its vertex first on.
+void pointAttributes(GLuint buffer, int first = 0);
 
 // --- fixedgl_batch.cpp
 void drawBatch();
-// Puts vertices into the bound stream buffer; the first one's index there.
+// Puts vertices into the vertex stream, bound; the first one's index there.
 int streamVertices(const Vertex* v, int count);
 // Every change of state the shader reads sends the batch drawn under the old one.
 void changeState();
-// Adds triangles in object space to the batch, in eye space.
-void batchTriangles(const Vertex* v, int count);
+// Adds count vertices in object space to the batch, in eye space, and the
+// triangles that index them.
+void batchTriangles(const Vertex* v, int count, const int* triangles, int indexCount);
 
 // --- fixedgl_lists.cpp
 void record(Op op, GLenum a = 0, GLenum b = 0, const float* f = nullptr, int n = 0);

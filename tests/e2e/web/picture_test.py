@@ -81,7 +81,8 @@ def main():
             check("view %d: the text in the same font at the same place (%d / %d black pixels, %.0f%% shared)" %
                   (k, len(a), len(b), 100 * overlap), len(a) > 50 and overlap >= 0.95)
         _, per_draw = web_views(browser, base, "perdraw")
-        check("batches in one stream buffer draw the same bytes as a buffer per batch",
+        check("batches streamed, shared vertices indexed, draw the same bytes as the old way (a buffer per batch, "
+              "every triangle's corners)",
               per_draw == web and len(web) == VIEWS)
         for fault in ("lookat", "colour"):
             _, broken = web_views(browser, base, fault)
