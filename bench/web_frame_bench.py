@@ -1,11 +1,13 @@
 """The web build's figures in headless Chromium.
-  frames PROBE_FOLDER [--llvmpipe] [--keep-pages] [--perdraw]: runs the frame
-    probe's benchmark (vsync off, so a frame takes what it costs) and prints
-    its result line. With --llvmpipe, Chromium's WebGL draws through ANGLE on
-    Mesa's llvmpipe, the renderer the native build uses here, instead of its
-    own SwiftShader; --keep-pages has Chromium's allocator keep the pages
-    llvmpipe frees (see bench/README.md); --perdraw sends each batch in a
-    buffer of its own, as the layer did before.
+  frames PROBE_FOLDER [--llvmpipe] [--keep-pages] [--perdraw] [--clear]:
+    runs the frame probe's benchmark (vsync off, so a frame takes what it
+    costs) in a window the size of the game's, and prints its result line.
+    With --llvmpipe, Chromium's WebGL draws through ANGLE on Mesa's llvmpipe,
+    the renderer the native build uses here, instead of its own SwiftShader;
+    --keep-pages has Chromium's allocator keep the pages llvmpipe frees (see
+    bench/README.md); --perdraw sends the batches as the layer did before (a
+    buffer each, every triangle's corners written out); --clear times frames
+    that only clear the screen.
   startup SITE [PAGE]: seconds from opening PAGE (cubegame_640.html) to its
     first frame, on a first visit and on the visit after, and the bytes the
     first visit fetched."""
@@ -17,6 +19,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "../web/tools"))
 import chromium  # noqa: E402
 
 FIRST_FRAME = "window.Module && Module.frameTimes && Module.frameTimes.length > 0"
+# The probe draws cubegame_640's frames; a window of that size has the
+# browser show as many pixels a frame as the native window does.
+PROBE_WINDOW = (640, 480)
 
 
 def frames(folder, options):
@@ -26,9 +31,10 @@ def frames(folder, options):
         flags += ["--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"]
     if "--keep-pages" in options:
         flags += ["--enable-features=PartitionAllocLargeEmptySlotSpanRing"]
-    browser = chromium.Browser(width=664, extra_flags=flags)
+    browser = chromium.Browser(width=PROBE_WINDOW[0], height=PROBE_WINDOW[1], extra_flags=flags)
+    query = "".join("&" + o[2:] for o in options if o in ("--perdraw", "--clear"))
     try:
-        browser.open(base + "probe.html?bench" + ("&perdraw" if "--perdraw" in options else ""))
+        browser.open(base + "probe.html?bench" + query)
         browser.wait_for("window.gameEnded", 600)
         print(next(t for _, t in browser.console if t.startswith("frame ms")))
     finally:

@@ -3,9 +3,10 @@
 # headless Chromium against the native build, in the same run, on the same
 # seeded world and camera path at draw distance 5000 (the frame probe,
 # web/probe.cpp), each frame drawn to the end before the next, median and
-# 95th percentile; the web's with the layer's stream buffer and without, on
-# three renderers; then the page's start-up time and the release's download
-# sizes. BUILD_DIR (default build-bench) is
+# 95th percentile; the web's drawn the layer's way and the way it drew
+# before, on three renderers, each beside frames that only clear the screen
+# (what a frame costs the browser itself); then the page's start-up time and
+# the release's download sizes. BUILD_DIR (default build-bench) is
 # configured Release with -DCUBEGAME_BENCH=ON here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,21 +19,32 @@ images=$(mktemp -d /tmp/cubegame-webbench-XXXXXX)
 trap 'rm -rf "$images"' EXIT
 "$build/makeimages" "$images" >/dev/null
 
+# The middle of three runs of a command that prints a "frame ms" line, by
+# median: a single run here moves by a tenth either way.
+middle_of_three() {
+    for run in 1 2 3; do "$@" | grep "frame ms"; done |
+        sort -t' ' -k7 -n | sed -n 2p | sed 's/^frame ms at D [0-9]*: //'
+}
+
 . "$root/scripts/xvfb.sh"
 xvfb_start 1280 1024
 trap 'xvfb_stop; rm -rf "$images"' EXIT
 
-echo "cubegame_640's world (10000 people, 1000 tanks), 180 frames around the cube at D 5000:"
-probe=$(cd "$images" && SDL_VIDEODRIVER=x11 "$build/web_probe" bench 2>/dev/null)
-native=$(grep "frame ms" <<<"$probe")
-echo "  native ($(sed -n 's/^renderer: //p' <<<"$probe")): $native"
+native_probe() {
+    (cd "$images" && SDL_VIDEODRIVER=x11 "$build/web_probe" bench "$@" 2>/dev/null)
+}
+echo "cubegame_640's world (10000 people, 1000 tanks), 180 frames around the cube at D 5000," \
+    "the middle of three runs:"
+native=$(middle_of_three native_probe)
+echo "  native ($(native_probe | sed -n 's/^renderer: //p')): $native"
+echo "    a frame that only clears: $(middle_of_three native_probe clear)"
 # The browser draws headless without a display: given the X server's, its
 # GPU process goes through X and every web frame takes half as long again.
 xvfb_stop
 unset DISPLAY
 trap 'rm -rf "$images"' EXIT
-# Each renderer draws the frames twice: batches written in turn into one
-# stream buffer (the release), then each in a buffer of its own (before).
+# Each renderer draws the frames twice: the layer's way (the release), then
+# as it drew before: a buffer per batch, every triangle's corners written out.
 for renderer in llvmpipe llvmpipe-kept swiftshader; do
     flags=()
     case $renderer in
@@ -41,9 +53,11 @@ for renderer in llvmpipe llvmpipe-kept swiftshader; do
         swiftshader) where="WebGL on its own SwiftShader" ;;
     esac
     echo "  headless Chromium, $where:"
-    for way in "one stream buffer" "a buffer per batch"; do
-        [ "$way" = "a buffer per batch" ] && flags+=(--perdraw)
-        web=$(python3 "$root/bench/web_frame_bench.py" frames "$root/build-web/wasm" "${flags[@]}")
+    for way in "the layer's way" "as before"; do
+        old=()
+        [ "$way" = "as before" ] && old=(--perdraw)
+        web=$(middle_of_three python3 "$root/bench/web_frame_bench.py" frames "$root/build-web/wasm" "${flags[@]}" \
+            "${old[@]}")
         python3 - "$native" "$web" "$way" <<'PY'
 import re, sys
 n, w = ([float(v) for v in re.search(r"median ([\d.]+), 95th percentile ([\d.]+)", a).groups()] for a in sys.argv[1:3])
@@ -51,6 +65,8 @@ print("    %s: median %.1f, 95th percentile %.1f (%.1fx, %.1fx native)" % (sys.a
                                                                        w[1] / n[1]))
 PY
     done
+    echo "    a frame that only clears: $(middle_of_three python3 "$root/bench/web_frame_bench.py" frames \
+        "$root/build-web/wasm" "${flags[@]}" --clear)"
 done
 
 echo "cubegame_640's page (first frame after the images are drawn in the page):"

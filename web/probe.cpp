@@ -7,7 +7,8 @@
 //   bench:   frames around the cube at draw distance 5000, the world moving
 //            30 ms a frame, each drawn to the end before the next (natively
 //            glFinish, on the web a pixel read); prints the median and
-//            95th-percentile frame time.
+//            95th-percentile frame time. bench clear: frames that only clear
+//            the screen, what a frame costs the browser (or X) itself.
 // Both run natively (DISPLAY) and as a page (Module.arguments).
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -123,7 +124,13 @@ static void finishDrawing() {
 #endif
 }
 
-static void bench() {
+// A frame with nothing in it: the clear the game's frame starts with, shown.
+static void drawNothing() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    SDL_GL_SwapBuffers();
+}
+
+static void bench(bool clearOnly) {
     printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
 #ifdef __EMSCRIPTEN__
     webBeforeSwap = finishDrawing;
@@ -136,7 +143,10 @@ static void bench() {
         finishDrawing();
 #endif
         auto start = std::chrono::steady_clock::now();
-        drawScreen();
+        if (clearOnly)
+            drawNothing();
+        else
+            drawScreen();
 #ifndef __EMSCRIPTEN__
         finishDrawing();
 #endif
@@ -151,13 +161,15 @@ static void bench() {
 
 int main(int argc, char* argv[]) {
     const char* mode = argc > 1 ? argv[1] : "picture";
+    const bool clearOnly = argc > 2 && strcmp(argv[2], "clear") == 0;
 #ifdef __EMSCRIPTEN__
     webBeforeSwap = capture;
-    // MODE perdraw: each batch sent in a buffer of its own, as the layer did
-    // before; picture lookat|colour: the views through a layer with that fault.
+    // MODE perdraw: batches sent as the layer did before, each in a buffer of
+    // its own and unindexed; picture lookat|colour: the views through a
+    // layer with that fault.
     if (argc > 2 && strcmp(argv[2], "perdraw") == 0)
-        fglStreamInPlace = false;
-    else if (argc > 2)
+        fglStreamInPlace = fglShareVertices = false;
+    else if (argc > 2 && !clearOnly)
         fglFault = strcmp(argv[2], "lookat") == 0 ? FGL_FAULT_LOOKAT_IGNORED : FGL_FAULT_COLOUR_UNLIT;
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
@@ -177,7 +189,7 @@ int main(int argc, char* argv[]) {
     fflush(stdout);
     initAnimation();
     if (strcmp(mode, "bench") == 0)
-        bench();
+        bench(clearOnly);
     else
 #ifdef __EMSCRIPTEN__
         pictures(nullptr);
