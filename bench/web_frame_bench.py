@@ -1,13 +1,13 @@
 """The web build's figures in headless Chromium.
-  frames PROBE_FOLDER [--llvmpipe] [--keep-pages] [--perdraw] [--clear]:
+  frames PROBE_FOLDER [--llvmpipe] [--keep-pages] [--before] [--clear]:
     runs the frame probe's benchmark (vsync off, so a frame takes what it
     costs) in a window the size of the game's, and prints its result line.
     With --llvmpipe, Chromium's WebGL draws through ANGLE on Mesa's llvmpipe,
     the renderer the native build uses here, instead of its own SwiftShader;
     --keep-pages has Chromium's allocator keep the pages llvmpipe frees (see
-    bench/README.md); --perdraw sends the batches as the layer did before (a
-    buffer each, every triangle's corners written out); --clear times frames
-    that only clear the screen.
+    bench/README.md); --before sends the batches as the layer did before (a
+    buffer each, every triangle's corners written out, flushed with the
+    frame); --clear times frames that only clear the screen.
   startup SITE [PAGE]: seconds from opening PAGE (cubegame_640.html) to its
     first frame, on a first visit and on the visit after, and the bytes the
     first visit fetched."""
@@ -32,7 +32,7 @@ def frames(folder, options):
     if "--keep-pages" in options:
         flags += ["--enable-features=PartitionAllocLargeEmptySlotSpanRing"]
     browser = chromium.Browser(width=PROBE_WINDOW[0], height=PROBE_WINDOW[1], extra_flags=flags)
-    query = "".join("&" + o[2:] for o in options if o in ("--perdraw", "--clear"))
+    query = "".join("&" + o[2:] for o in options if o in ("--before", "--clear"))
     try:
         browser.open(base + "probe.html?bench" + query)
         browser.wait_for("window.gameEnded", 600)

@@ -44,7 +44,8 @@ xvfb_stop
 unset DISPLAY
 trap 'rm -rf "$images"' EXIT
 # Each renderer draws the frames twice: the layer's way (the release), then
-# as it drew before: a buffer per batch, every triangle's corners written out.
+# as it drew before: a buffer per batch, every triangle's corners written
+# out, the frame flushed only at its end.
 for renderer in llvmpipe llvmpipe-kept swiftshader; do
     flags=()
     case $renderer in
@@ -55,7 +56,7 @@ for renderer in llvmpipe llvmpipe-kept swiftshader; do
     echo "  headless Chromium, $where:"
     for way in "the layer's way" "as before"; do
         old=()
-        [ "$way" = "as before" ] && old=(--perdraw)
+        [ "$way" = "as before" ] && old=(--before)
         web=$(middle_of_three python3 "$root/bench/web_frame_bench.py" frames "$root/build-web/wasm" "${flags[@]}" \
             "${old[@]}")
         python3 - "$native" "$web" "$way" <<'PY'

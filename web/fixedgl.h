@@ -61,12 +61,14 @@
 #endif
 
 // How batches reach the browser: written in turn into one buffer (true), or
-// each in a buffer of its own; and the vertices that triangles share, in the
+// each in a buffer of its own; the vertices that triangles share, in the
 // batches and the large lists, sent once and indexed (true), or as often as
-// they come. False is the way it was done before, for the test and the
-// benchmark that compare the two.
+// they come; and the frame flushed in parts (true) or only at its end. False
+// is the way it was done before, for the test and the benchmark that compare
+// the two.
 extern bool fglStreamInPlace;
 extern bool fglShareVertices;
+extern bool fglFlushInParts;
 
 // Known faults of other GL emulations, which the picture test switches on to
 // show that it catches them. Only the probe's and the layer test's copies of

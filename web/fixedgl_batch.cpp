@@ -14,8 +14,15 @@ const size_t STREAM_ITEMS = 32768;
 // The most vertices one batch may hold: WebGL 1 draws with 16-bit indices.
 const size_t BATCH_VERTICES = 65536;
 
+// A software renderer bins a frame's triangles in memory it frees once they
+// are drawn. Flushed every so many, it draws them in parts, each part's
+// memory few enough blocks for the browser's allocator to keep for the next
+// instead of handing the pages back and faulting them in again.
+const size_t FLUSH_INDICES = 12000;
+
 bool fglStreamInPlace = true;
 bool fglShareVertices = true;
+bool fglFlushInParts = true;
 
 // ---------------------------------------------------------------- helpers
 
@@ -101,6 +108,13 @@ static Vertex toEye(const Vertex& v, const float* modelView, const float normal[
 
 // ---------------------------------------------------------------- operations
 
+void noteDrawn(size_t indices) {
+    layer.drawnSinceFlush += indices;
+    if (!fglFlushInParts || layer.drawnSinceFlush < FLUSH_INDICES) return;
+    glFlush();
+    layer.drawnSinceFlush = 0;
+}
+
 int streamVertices(const Vertex* v, int count) {
     return streamInto(layer.vertexStream, GL_ARRAY_BUFFER, v, count, sizeof(Vertex));
 }
@@ -122,10 +136,12 @@ void drawBatch() {
                                     sizeof(unsigned short));
         glDrawElements(GL_TRIANGLES, (GLsizei)indices.size(), GL_UNSIGNED_SHORT,
                        (void*)(firstIndex * sizeof(unsigned short)));
+        noteDrawn(indices.size());
         indices.clear();
     } else {
         pointAttributes(layer.vertexStream.buffer);
         glDrawArrays(GL_TRIANGLES, first, (GLsizei)batch.size());
+        noteDrawn(batch.size());
     }
     batch.clear();
 }

@@ -72,6 +72,7 @@ static void replayDraw(List* list, const Command& c) {
             }
         glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_SHORT,
                        (void*)(c.firstIndex * sizeof(unsigned short)));
+        noteDrawn(c.indexCount);
         for (int k = 0; k < 3; ++k)
             if (from[k] >= c.count) glEnableVertexAttribArray(kinds[k]);
     } else {

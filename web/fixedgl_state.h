@@ -174,6 +174,8 @@ struct FixedGlState {
     bool started;
     Program program;
     Stream vertexStream, indexStream;
+    // Indices drawn since the layer last had the browser flush.
+    size_t drawnSinceFlush;
     UniformCache uniforms;
 
     // The state WebGL keeps itself, as last set, to send again to a
@@ -196,6 +198,8 @@ void pointAttributes(GLuint buffer, int first = 0);
 
 // --- fixedgl_batch.cpp
 void drawBatch();
+// Notes a draw's indices; every so many, has the browser start on what it has.
+void noteDrawn(size_t indices);
 // Puts vertices into the vertex stream, bound; the first one's index there.
 int streamVertices(const Vertex* v, int count);
 // Every change of state the shader reads sends the batch drawn under the old one.

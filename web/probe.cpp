@@ -164,11 +164,11 @@ int main(int argc, char* argv[]) {
     const bool clearOnly = argc > 2 && strcmp(argv[2], "clear") == 0;
 #ifdef __EMSCRIPTEN__
     webBeforeSwap = capture;
-    // MODE perdraw: batches sent as the layer did before, each in a buffer of
-    // its own and unindexed; picture lookat|colour: the views through a
-    // layer with that fault.
-    if (argc > 2 && strcmp(argv[2], "perdraw") == 0)
-        fglStreamInPlace = fglShareVertices = false;
+    // MODE before: batches sent as the layer did before, each in a buffer of
+    // its own, unindexed, flushed with the frame; picture lookat|colour: the
+    // views through a layer with that fault.
+    if (argc > 2 && strcmp(argv[2], "before") == 0)
+        fglStreamInPlace = fglShareVertices = fglFlushInParts = false;
     else if (argc > 2 && !clearOnly)
         fglFault = strcmp(argv[2], "lookat") == 0 ? FGL_FAULT_LOOKAT_IGNORED : FGL_FAULT_COLOUR_UNLIT;
 #endif

@@ -80,10 +80,10 @@ def main():
             overlap = len(a & b) / max(1, len(a | b))
             check("view %d: the text in the same font at the same place (%d / %d black pixels, %.0f%% shared)" %
                   (k, len(a), len(b), 100 * overlap), len(a) > 50 and overlap >= 0.95)
-        _, per_draw = web_views(browser, base, "perdraw")
-        check("batches streamed, shared vertices indexed, draw the same bytes as the old way (a buffer per batch, "
-              "every triangle's corners)",
-              per_draw == web and len(web) == VIEWS)
+        _, before = web_views(browser, base, "before")
+        check("the layer's batches (streamed, indexed, flushed in parts) draw the same bytes as the old way's "
+              "(a buffer each, every triangle's corners, flushed with the frame)",
+              before == web and len(web) == VIEWS)
         for fault in ("lookat", "colour"):
             _, broken = web_views(browser, base, fault)
             shares = [matching_share(native[k], broken[k]) for k in range(VIEWS)]
