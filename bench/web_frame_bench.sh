@@ -46,6 +46,8 @@ trap 'rm -rf "$images"' EXIT
 # Each renderer draws the frames twice: the layer's way (the release), then
 # as it drew before: a buffer per batch, every triangle's corners written
 # out, the frame flushed only at its end.
+# The figures move with the browser's version (its allocator above all).
+echo "  browser: $(chromium --version 2>/dev/null)"
 for renderer in llvmpipe llvmpipe-kept swiftshader; do
     flags=()
     case $renderer in
