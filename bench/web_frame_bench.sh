@@ -3,7 +3,7 @@
 # headless Chromium against the native build, in the same run, on the same
 # seeded world and camera path at draw distance 5000 (the frame probe,
 # web/probe.cpp), each frame drawn to the end before the next, median and
-# 95th percentile; the web's drawn the layer's way and the way it drew
+# 95th percentile, the web's runs taken in turn with native ones; the web's drawn the layer's way and the way it drew
 # before, on three renderers, each beside frames that only clear the screen
 # (what a frame costs the browser itself); then the page's start-up time and
 # the release's download sizes. BUILD_DIR (default build-bench) is
@@ -33,21 +33,43 @@ trap 'xvfb_stop; rm -rf "$images"' EXIT
 native_probe() {
     (cd "$images" && SDL_VIDEODRIVER=x11 "$build/web_probe" bench "$@" 2>/dev/null)
 }
-echo "cubegame_640's world (10000 people, 1000 tanks), 180 frames around the cube at D 5000," \
-    "the middle of three runs:"
-native=$(middle_of_three native_probe)
-echo "  native ($(native_probe | sed -n 's/^renderer: //p')): $native"
-echo "    a frame that only clears: $(middle_of_three native_probe clear)"
 # The browser draws headless without a display: given the X server's, its
 # GPU process goes through X and every web frame takes half as long again.
-xvfb_stop
-unset DISPLAY
-trap 'rm -rf "$images"' EXIT
+web_probe() {
+    env -u DISPLAY python3 "$root/bench/web_frame_bench.py" frames "$root/build-web/wasm" "$@"
+}
+
+# A web line's three runs alternate with three native ones, and each side's
+# middle run is set against the other's: this machine's speed drifts by a
+# third from one minute to the next, more than the two differ by.
+against_native() {
+    local label=$1 pairs
+    shift
+    pairs=$(for run in 1 2 3; do
+        echo "native $(native_probe | grep "frame ms")"
+        echo "web $(web_probe "$@" | grep "frame ms")"
+    done)
+    python3 - "$label" "$pairs" <<'PY'
+import re, statistics, sys
+runs = {"native": [], "web": []}
+for line in sys.argv[2].splitlines():
+    side = line.split()[0]
+    runs[side].append([float(v) for v in re.search(r"median ([\d.]+), 95th percentile ([\d.]+)", line).groups()])
+n, w = (sorted(runs[side])[1] for side in ("native", "web"))
+print("    %s: median %.1f, 95th percentile %.1f; native in between %.1f, %.1f (%.1fx, %.1fx native)"
+      % (sys.argv[1], w[0], w[1], n[0], n[1], w[0] / n[0], w[1] / n[1]))
+PY
+}
+
+echo "cubegame_640's world (10000 people, 1000 tanks), 180 frames around the cube at D 5000," \
+    "the middle of three runs:"
+echo "  native ($(native_probe | sed -n 's/^renderer: //p')): a frame that only clears:" \
+    "$(middle_of_three native_probe clear)"
+# The figures move with the browser's version (its allocator above all).
+echo "  browser: $(chromium --version 2>/dev/null)"
 # Each renderer draws the frames twice: the layer's way (the release), then
 # as it drew before: a buffer per batch, every triangle's corners written
 # out, the frame flushed only at its end.
-# The figures move with the browser's version (its allocator above all).
-echo "  browser: $(chromium --version 2>/dev/null)"
 for renderer in llvmpipe llvmpipe-kept swiftshader; do
     flags=()
     case $renderer in
@@ -56,21 +78,13 @@ for renderer in llvmpipe llvmpipe-kept swiftshader; do
         swiftshader) where="WebGL on its own SwiftShader" ;;
     esac
     echo "  headless Chromium, $where:"
-    for way in "the layer's way" "as before"; do
-        old=()
-        [ "$way" = "as before" ] && old=(--before)
-        web=$(middle_of_three python3 "$root/bench/web_frame_bench.py" frames "$root/build-web/wasm" "${flags[@]}" \
-            "${old[@]}")
-        python3 - "$native" "$web" "$way" <<'PY'
-import re, sys
-n, w = ([float(v) for v in re.search(r"median ([\d.]+), 95th percentile ([\d.]+)", a).groups()] for a in sys.argv[1:3])
-print("    %s: median %.1f, 95th percentile %.1f (%.1fx, %.1fx native)" % (sys.argv[3], w[0], w[1], w[0] / n[0],
-                                                                       w[1] / n[1]))
-PY
-    done
-    echo "    a frame that only clears: $(middle_of_three python3 "$root/bench/web_frame_bench.py" frames \
-        "$root/build-web/wasm" "${flags[@]}" --clear)"
+    against_native "the layer's way" "${flags[@]}"
+    against_native "as before" "${flags[@]}" --before
+    echo "    a frame that only clears: $(middle_of_three web_probe "${flags[@]}" --clear)"
 done
+xvfb_stop
+unset DISPLAY
+trap 'rm -rf "$images"' EXIT
 
 echo "cubegame_640's page (first frame after the images are drawn in the page):"
 echo "  $(python3 "$root/bench/web_frame_bench.py" startup "$root/build-web/site")"
