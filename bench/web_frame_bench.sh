@@ -3,10 +3,11 @@
 # headless Chromium against the native build, in the same run, on the same
 # seeded world and camera path at draw distance 5000 (the frame probe,
 # web/probe.cpp), each frame drawn to the end before the next, median and
-# 95th percentile, the web's runs taken in turn with native ones; the web's drawn the layer's way and the way it drew
-# before, on three renderers, each beside frames that only clear the screen
-# (what a frame costs the browser itself); then the page's start-up time and
-# the release's download sizes. BUILD_DIR (default build-bench) is
+# 95th percentile, each web line's runs taken in turn with native ones; the
+# web's drawn the layer's way and the way it drew before, on three
+# renderers, each beside frames that only clear the screen (what a frame
+# costs the browser itself); then the page's start-up time and the
+# release's download sizes. BUILD_DIR (default build-bench) is
 # configured Release with -DCUBEGAME_BENCH=ON here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,7 +51,7 @@ against_native() {
         echo "web $(web_probe "$@" | grep "frame ms")"
     done)
     python3 - "$label" "$pairs" <<'PY'
-import re, statistics, sys
+import re, sys
 runs = {"native": [], "web": []}
 for line in sys.argv[2].splitlines():
     side = line.split()[0]
