@@ -58,6 +58,7 @@ Terrain ter;
 PeopleList* peopleLst;
 TankList* tankLst;
 ShotList* shotLst;
+Sound sound;
 
 float skyBoxSize;
 unsigned int skyBoxTexName;
@@ -312,12 +313,14 @@ int SDL_main(int, char*[]) {
     openDisplay();
     setupOpengl(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!buildWorld(PEOPLE_COUNT, TANK_COUNT)) quit();
+    startSound(&sound);
     initAnimation();
     SDL_EnableKeyRepeat(1, 1);
 
     for (;;) {
         processEvents();
         drawScreen();
+        playHeardSounds(&sound, &cam, &cb, gameOver, timeStep);
     }
 }
 
@@ -392,6 +395,7 @@ void processEvents() {
     while (SDL_PollEvent(&event)) {
         SDL_PumpEvents();
         if (event.type == SDL_QUIT) quit();
+        handleMuteKey(&sound, &event);
         // A tap that starts and ends between two frames never shows in the
         // key state, so a queued press quits too.
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit();
@@ -456,6 +460,7 @@ void quit() {
     fprintf(stderr, "Quitting\n");
     releaseWorld();
     fprintf(stderr, "   ...done\n");
+    stopSound(&sound);
     pinLoadedModules();
     SDL_Quit();
     exit(0);
@@ -653,6 +658,7 @@ void collideCubeTerrain() {
 void handleCollision(Cube* cube, Vector n, Vector v, Vector p, float depth) {
     float m = cube->mass;
     float vn = -vectorDotProduct(v, n);
+    hearCubeStruck(&sound, p, vn);
     if (vn > 0.0f) applyForce(cube, vectorMultiply(n, vn * (APPROACH_DAMPING * m)), p);
     Vector vt = vectorAdd(v, vectorMultiply(n, vn));
     applyForce(cube, vectorMultiply(vt, -SLIDING_DRAG * m), p);

@@ -11,6 +11,7 @@
 #include "image.h"
 #include "people.h"
 #include "shot.h"
+#include "sound.h"
 #include "tank.h"
 #include "terrain.h"
 #include "util.h"
@@ -55,6 +56,7 @@ extern Terrain ter;
 extern PeopleList* peopleLst;
 extern TankList* tankLst;
 extern ShotList* shotLst;
+extern Sound sound;
 
 extern float skyBoxSize;
 extern unsigned int skyBoxTexName;

@@ -592,6 +592,7 @@ int checkPersonCollision(Person person, Cube* cube) {
     if (!(-half < dx && dx < half && -s < dy && dy < s && -half < dz && dz < half)) return 0;
     cube->targetSize += CRUSH_GROWTH;
     cube->points += CRUSH_POINTS;
+    hearPersonCrushed(&sound, person.position);
     return 1;
 }
 

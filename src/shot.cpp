@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "main.h"
+
 const float SHOT_GRAVITY = 200.0f;
 const float SHOT_HIT_SHRINK = 7.5f;
 const float SHOT_PUSH_PER_MASS = 2750.0f;
@@ -93,6 +95,7 @@ int checkShotCollision(Shot* shot, Cube* cube) {
     cube->targetSize -= SHOT_HIT_SHRINK;
     const Vector push = vectorMultiply(normalizeVector(shot->velocity), cube->mass * SHOT_PUSH_PER_MASS);
     applyForce(cube, push, shot->position);
+    hearShellHit(&sound, shot->position);
     return 1;
 }
 
@@ -108,6 +111,7 @@ void drawShots(ShotList* list, Terrain* terrain) {
         if (shot->position.y - ground < 0) {
             deformTerrain(terrain, shot->position.x, shot->position.y, shot->position.z, SHOT_CRATER_AMOUNT,
                           SHOT_CRATER_MODE);
+            hearShellBurst(&sound, shot->position);
             removeShot(list, shot);
         } else {
             glPushMatrix();

@@ -149,6 +149,7 @@ static void fireShell(Tank* tank, Cube* cube, ShotList* shots) {
                                 cube->position.z - tank->position.z);
     shell.angle = (int)(360.0f - findDirection(vectorInit(0.0f, 0.0f, 0.0f), shell.velocity));
     addShot(shots, shell);
+    hearTankFired(&sound, shell.position);
 }
 
 // The same direction as `target`, whole turns away, within 180 degrees of
@@ -357,6 +358,7 @@ int checkTankCollision(Tank tank, Cube* cube, Terrain* terrain) {
                   CRUSH_CRATER_MODE);
     applyForce(cube, vectorInit(0.0f, cube->mass * CRUSH_KICK_PER_MASS, 0.0f), tank.position);
     cube->points += CRUSH_POINTS;
+    hearTankCrushed(&sound, tank.position);
     return 1;
 }
 

@@ -4,7 +4,8 @@
 set(CUBEGAME_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(cubegame_testsupport STATIC ${CUBEGAME_TESTS_DIR}/support/gl_context.cpp
-    ${CUBEGAME_TESTS_DIR}/support/scratch_dir.cpp ${CUBEGAME_TESTS_DIR}/support/test_terrain.cpp)
+    ${CUBEGAME_TESTS_DIR}/support/scratch_dir.cpp ${CUBEGAME_TESTS_DIR}/support/test_terrain.cpp
+    ${CUBEGAME_TESTS_DIR}/support/sound_script.cpp)
 target_include_directories(cubegame_testsupport PUBLIC ${CUBEGAME_TESTS_DIR}/support)
 target_link_libraries(cubegame_testsupport PUBLIC cubegame_core cubegame_imagegen cubegame_world GTest::gtest)
 
