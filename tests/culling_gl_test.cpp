@@ -1,6 +1,7 @@
 // The drawing shortcuts (DRAWING_SHORTCUTS): the same seeded world played
 // twice through drawScreen, once drawing every part literally and once with
 // the shortcuts, must give byte-identical frames and the same world afterwards.
+// So must a play with the sound listening and one without.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -94,12 +95,13 @@ struct Play {
     std::string frames;
     std::string state;
     long blocks = 0, people = 0, tanks = 0;
+    long sounds = 0;  // queued for the mixer
     std::string failure;
 };
 
 // One play of the path, in this process (the frame timer's clock is
 // process-wide state, so each play gets a process of its own).
-Play playPath(int shortcuts) {
+Play playPath(int shortcuts, int heard) {
     Play play;
     if (playing.noSkyImage) unlink("TexSkyBox.tga");
     if (!openGlContext(WIDTH, HEIGHT)) {
@@ -116,6 +118,14 @@ Play playPath(int shortcuts) {
         play.failure = "world not built";
         return play;
     }
+    if (heard) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        startSound(&sound);
+        if (!sound.mixer) {
+            play.failure = "no sound device";
+            return play;
+        }
+    }
     // Every frame is exactly one step long, so both plays simulate the same world.
     setFakeClock(100000);
     initAnimation();
@@ -126,6 +136,7 @@ Play playPath(int shortcuts) {
         gameOver |= playing.over;
         advanceFakeClock(STEP_MS);
         drawScreen();
+        playHeardSounds(&sound, &cam, &cb, gameOver, timeStep);
         if (fabsf(timeH - STEP_MS / 1000.0f) > 1e-4f) {
             play.failure = "the frame timer no longer reads SDL_GetTicks: the plays cannot be stepped alike";
             return play;
@@ -137,6 +148,8 @@ Play playPath(int shortcuts) {
     }
     if (glGetError() != GL_NO_ERROR) play.failure = "GL error";
     play.state = worldState();
+    if (sound.mixer) play.sounds = sound.mixer->head.load();
+    stopSound(&sound);
     return play;
 }
 
@@ -175,7 +188,7 @@ bool takeSized(const std::string& in, size_t* at, std::string* out) {
 }
 
 // Plays the path in a child process and brings its results back.
-Play playInChild(int shortcuts) {
+Play playInChild(int shortcuts, int heard = 0) {
     Play play;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -185,8 +198,8 @@ Play playInChild(int shortcuts) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
-        Play p = playPath(shortcuts);
-        const long counts[3] = {p.blocks, p.people, p.tanks};
+        Play p = playPath(shortcuts, heard);
+        const long counts[4] = {p.blocks, p.people, p.tanks, p.sounds};
         const std::string message =
             sized(p.failure) + sized(p.frames) + sized(p.state) + sized(std::string((const char*)counts, sizeof counts));
         _exit(writeAll(pipeFds[1], message) ? 0 : 1);
@@ -199,15 +212,16 @@ Play playInChild(int shortcuts) {
     size_t at = 0;
     std::string counts;
     if (!takeSized(message, &at, &play.failure) || !takeSized(message, &at, &play.frames) ||
-        !takeSized(message, &at, &play.state) || !takeSized(message, &at, &counts) || counts.size() != 3 * sizeof(long)) {
+        !takeSized(message, &at, &play.state) || !takeSized(message, &at, &counts) || counts.size() != 4 * sizeof(long)) {
         play.failure = "the play's process ended early (status " + std::to_string(status) + ")";
         return play;
     }
-    long c[3];
+    long c[4];
     memcpy(c, counts.data(), sizeof c);
     play.blocks = c[0];
     play.people = c[1];
     play.tanks = c[2];
+    play.sounds = c[3];
     return play;
 }
 
@@ -265,5 +279,19 @@ TEST_P(DrawingShortcuts, FramesAndWorldMatchDrawingEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, DrawingShortcuts, ::testing::ValuesIn(SETTINGS),
                          [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
+
+// The sound only listens: it calls no rand() and changes nothing drawn or simulated.
+TEST(SoundListening, FramesAndWorldMatchASilentPlay) {
+    playing = SETTINGS[0];
+    ScratchDir dir;
+    dir.writeGameImages();
+    const Play silent = playInChild(1);
+    const Play heard = playInChild(1, 1);
+    ASSERT_EQ("", silent.failure);
+    ASSERT_EQ("", heard.failure);
+    EXPECT_GT(heard.sounds, 0) << "the play made no sound to listen to";
+    EXPECT_EQ(-1, firstDifferentFrame(silent.frames, heard.frames));
+    EXPECT_TRUE(silent.state == heard.state) << "the world after the path differs";
+}
 
 }  // namespace

@@ -21,7 +21,9 @@ trap cleanup EXIT
 
 # What every game runs with. The loader logs the libraries each game loads
 # (RUN_DIR/loader.PID), so the test can tell which SDL 1.2 it really got.
-GAME_ENV=(SDL_VIDEODRIVER=x11 LD_DEBUG=libs "LD_DEBUG_OUTPUT=$RUN_DIR/loader")
+# No sound card here: ALSA would print its own lines, so the games play
+# silently unless a test asks for a driver.
+GAME_ENV=(SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LD_DEBUG=libs "LD_DEBUG_OUTPUT=$RUN_DIR/loader")
 [ -n "${CUBEGAME_SDL12_COMPAT:-}" ] &&
     GAME_ENV+=("LD_LIBRARY_PATH=$CUBEGAME_SDL12_COMPAT${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
 
@@ -162,6 +164,21 @@ no_sanitizer_report() {
 
 # The shut-down block, in order, at the end of standard error.
 QUIT_BLOCK=$'Quitting\n   ...Freeing People...\n   ...Freeing Tanks...\n   ...Freeing Shots...\n   ...Freeing Terrain...\n'
+
+# What a game that goes well prints from its start to its first frame
+# (startup-lines.txt) and from Quitting to its end: what the game only
+# listens with adds nothing to either.
+STARTUP_LINES="$here/startup-lines.txt"
+SHUTDOWN_LINES="${QUIT_BLOCK}Freeing Terrain...
+   ...freed array entries
+   ...done
+   ...done"
+
+# lines_unchanged FILE: its start-up and shut-down lines, byte for byte.
+lines_unchanged() {
+    cmp -s <(awk '/^-+$/ || /^Quitting$/ {exit} {print}' "$1" | sed '${/^$/d}') "$STARTUP_LINES" &&
+        [ "$(sed -n '/^Quitting$/,$p' "$1")" = "$SHUTDOWN_LINES" ]
+}
 
 shutdown_lines_in_order() {  # FILE
     local text
