@@ -4,8 +4,10 @@
 // drawing one 30 ms step on the fake clock. Each frame of the path is drawn
 // twice, with the drawing shortcuts and without (DRAWING_SHORTCUTS 0), in
 // alternating order, so both are timed on the same machine at the same
-// moment. Needs DISPLAY (bench/frame_bench.sh starts a private Xvfb and runs
-// every build).
+// moment. With --sound, each distance's path is flown four times instead,
+// with the sound playing (its device open, the frame's sounds sent after
+// each drawScreen) and silent (no device) in turns. Needs DISPLAY
+// (bench/frame_bench.sh starts a private Xvfb and runs every build).
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <unistd.h>
@@ -43,6 +45,7 @@ double timedFrame(int shortcuts, Samples* into) {
     glFinish();
     const auto start = std::chrono::steady_clock::now();
     drawScreen();
+    playHeardSounds(&sound, &cam, &cb, gameOver, timeStep);
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     into->ms.push_back(ms);
@@ -113,6 +116,23 @@ double fullViewFill() {
     return ms[ms.size() / 2];
 }
 
+// Passes heard, silent, silent, heard: neither way always goes first.
+void flySoundPasses(const std::vector<Viewpoint>& path, Samples* silent, Samples* heard) {
+    for (int pass = 0; pass < 2 * PASSES; pass++) {
+        const bool withSound = pass % 3 == 0;
+        if (withSound) startSound(&sound);
+        if (withSound && !sound.mixer) {
+            printf("frame_bench: no sound device opened (SDL_AUDIODRIVER=%s)\n", getenv("SDL_AUDIODRIVER"));
+            exit(1);
+        }
+        for (size_t k = 0; k < path.size(); k++) {
+            poseFrame(path, k);
+            timedFrame(1, withSound ? heard : silent);
+        }
+        stopSound(&sound);
+    }
+}
+
 bool openWindow() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
     requestGlAttributes();
@@ -124,6 +144,7 @@ bool openWindow() {
 int main(int argc, char* argv[]) {
     const char* build = argc > 1 ? argv[1] : "this build";
     const bool header = argc > 2 && std::string(argv[2]) == "--header";
+    const bool soundTurns = argc > 1 && std::string(argv[argc - 1]) == "--sound";
     char dir[] = "/tmp/cubegame-bench-XXXXXX";
     if (!mkdtemp(dir) || !generateGameImages(dir) || chdir(dir) != 0) {
         fprintf(stderr, "frame_bench: could not write the game's images\n");
@@ -145,8 +166,9 @@ int main(int argc, char* argv[]) {
     if (!freopen("/dev/null", "w", stderr)) return 1;
     if (header) {
         printf("renderer: %s (%s)\n", (const char*)glGetString(GL_RENDERER), (const char*)glGetString(GL_VERSION));
-        printf("ms a frame through drawScreen (median, 95th percentile); old = every part drawn literally\n");
-        printf("(DRAWING_SHORTCUTS 0), new = the game's drawing;\n");
+        printf("ms a frame through drawScreen (median, 95th percentile); %s\n",
+               soundTurns ? "old = silent (no sound device), new = heard (the sound device\nplaying, the frame's sounds sent);"
+                          : "old = every part drawn literally\n(DRAWING_SHORTCUTS 0), new = the game's drawing;");
         printf("ratio = old median / new median; blocks, people, tanks drawn a frame on average;\n");
         printf("fill = ms to fill the whole view once with textured, fogged, depth-tested pixels.\n\n");
         printf("%-17s %5s | %15s | %15s | %6s | %18s | %18s | %5s\n", "build", "D", "old med   p95", "new med   p95",
@@ -158,6 +180,11 @@ int main(int argc, char* argv[]) {
     for (int distance : DRAW_DISTANCES) {
         for (Viewpoint& v : path) v.viewDistance = distance;
         Samples all, shortcut;
+        if (soundTurns) {
+            flySoundPasses(path, &all, &shortcut);
+            report(build, distance, all, shortcut, fill);
+            continue;
+        }
         for (int pass = 0; pass < PASSES; pass++)
             for (size_t k = 0; k < path.size(); k++) {
                 poseFrame(path, k);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mixer.h"
+
 // How loud each kind plays next to the listener, before distance.
 static const float KIND_GAIN[SOUND_KINDS] = {0.4f, 0.9f, 0.55f, 0.85f, 0.6f, 0.9f, 0.6f};
 // How far each kind's pitch wanders from take to take, either way.

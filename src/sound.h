@@ -12,9 +12,10 @@
 
 #include "camera.h"
 #include "cube.h"
-#include "mixer.h"
 #include "synth.h"
 #include "util.h"
+
+struct Mixer;
 
 // More in one frame are not heard.
 const int HEARD_PER_FRAME = 64;

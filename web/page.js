@@ -1,14 +1,15 @@
 // The page around the game, shared by every build's page: it fits the
 // picture to the window, turns the touch controls and a gamepad into the
-// arrow and Escape keys the game reads, says what happened when the GPU is
-// lost, and keeps the release for offline play. Loaded before the game's
-// script, whose Module it sets up.
+// arrow and Escape keys the game reads, keeps the sound button in step with
+// the game and the sound still while the tab is hidden, says what happened
+// when the GPU is lost, and keeps the release for offline play. Loaded
+// before the game's script, whose Module it sets up.
 'use strict';
 
 var BUILD = document.body.dataset.build;
 var GAME_WIDTH = +document.body.dataset.width;
 var GAME_HEIGHT = +document.body.dataset.height;
-var KEY_CODES = { up: 38, down: 40, left: 37, right: 39, escape: 27 };
+var KEY_CODES = { up: 38, down: 40, left: 37, right: 39, escape: 27, m: 77 };
 // A thumb resting near the pad's middle, or a stick near its rest, presses nothing.
 var PAD_DEAD_ZONE = 0.25;
 var STICK_DEAD_ZONE = 0.35;
@@ -47,7 +48,7 @@ function panel(line) {
 
 // Which sources (touch, pad) hold each key: the game gets a press when the
 // first takes it and a release when the last lets go.
-var holders = { up: {}, down: {}, left: {}, right: {}, escape: {} };
+var holders = { up: {}, down: {}, left: {}, right: {}, escape: {}, m: {} };
 
 function sendKey(type, name) {
   var event = new KeyboardEvent(type, { bubbles: true, cancelable: true });
@@ -70,9 +71,9 @@ function holdKeys(source, wanted) {
   for (var name in holders) holdKey(name, source, !!wanted[name]);
 }
 
-function tapEscape(source) {
-  holdKey('escape', source, true);
-  setTimeout(function () { holdKey('escape', source, false); }, TAP_MS);
+function tapKey(name, source) {
+  holdKey(name, source, true);
+  setTimeout(function () { holdKey(name, source, false); }, TAP_MS);
 }
 
 // ---------------------------------------------------------------- fitting
@@ -146,7 +147,7 @@ function setUpEndButton(button) {
   button.addEventListener('pointerdown', function (event) {
     event.preventDefault();
     button.classList.add('holding');
-    timer = setTimeout(function () { release(); tapEscape('end-button'); }, END_HOLD_MS);
+    timer = setTimeout(function () { release(); tapKey('escape', 'end-button'); }, END_HOLD_MS);
   });
   ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) { button.addEventListener(type, release); });
 }
@@ -191,7 +192,7 @@ function pollPads(now) {
     else if (startHeldSince[i] === undefined) startHeldSince[i] = now;
     else if (startHeldSince[i] !== null && now - startHeldSince[i] >= END_HOLD_MS) {
       startHeldSince[i] = null;  // once per hold
-      tapEscape('pad' + i);
+      tapKey('escape', 'pad' + i);
     }
   }
   polling = any;
@@ -209,6 +210,55 @@ function padDisconnected(event) {
   holdKeys('pad' + event.gamepad.index, {});
   say('Gamepad disconnected.');
   setTimeout(unsay, 4000);
+}
+
+// ---------------------------------------------------------------- sound
+
+// The game's audio contexts, caught as its SDL makes them (it keeps them
+// out of the page's reach), so that a hidden tab can stop them. The game's
+// SDL itself starts them on the player's first key, touch or click, as
+// browsers require.
+var audioContexts = [];
+var SOUND_POLL_MS = 250;
+
+function catchAudioContexts() {
+  var Native = window.AudioContext || window.webkitAudioContext;
+  if (!Native) return;
+  var Caught = function (options) {
+    var context = new Native(options);
+    audioContexts.push(context);
+    return context;
+  };
+  Caught.prototype = Native.prototype;
+  window.AudioContext = Caught;
+  if (window.webkitAudioContext) window.webkitAudioContext = Caught;
+}
+
+// Suspended while hidden, and resumed on return only if it was playing.
+function followVisibility() {
+  audioContexts.forEach(function (context) {
+    if (document.hidden && context.state === 'running') {
+      context.suspend();
+      context.stoppedWhileHidden = true;
+    } else if (!document.hidden && context.stoppedWhileHidden) {
+      context.resume();
+      context.stoppedWhileHidden = false;
+    }
+  });
+}
+
+// The button shows what the game says: the M key toggles it too.
+function showSound() {
+  var button = document.getElementById('sound');
+  var muted = !window.gameEnded && Module._webSoundMuted ? Module._webSoundMuted() : -1;
+  button.hidden = muted < 0;
+  button.textContent = muted ? 'Sound off' : 'Sound on';
+  button.setAttribute('aria-pressed', String(muted === 0));
+}
+
+function toggleSound() {
+  tapKey('m', 'sound-button');
+  canvas.focus();
 }
 
 // ---------------------------------------------------------------- lost GPU
@@ -266,6 +316,10 @@ var Module = {
 };
 
 document.getElementById('fullscreen').addEventListener('click', fullscreen);
+document.getElementById('sound').addEventListener('click', toggleSound);
+catchAudioContexts();
+document.addEventListener('visibilitychange', followVisibility);
+setInterval(showSound, SOUND_POLL_MS);
 // The arrows and space would scroll the page; F is the page's own key.
 window.addEventListener('keydown', function (e) {
   if (e.key === 'f' || e.key === 'F') fullscreen();

@@ -221,6 +221,11 @@ cube_face_pixels() {
     convert "$1" -fx "(r>0.2 && r>1.15*g && g>1.6*b) ? 1 : 0" -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
+# loudest FILE: the largest 16-bit sample in a raw sound file, 0 for none.
+loudest() {
+    od -An -v -td2 -w2 "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+
 # distance A B: ground-plane distance between two "x y z" triples.
 distance() {
     awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " "); printf "%d\n", sqrt((p[1]-q[1])^2 + (p[3]-q[3])^2) }'

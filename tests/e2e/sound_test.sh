@@ -7,11 +7,6 @@
 make_images
 xvfb_start 320 240 || exit 1
 
-# loudest FILE: the largest 16-bit sample in it, 0 for none.
-loudest() {
-    od -An -v -td2 -w2 "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
-}
-
 # play NAME [KEY]: a game on the disk driver, KEY pressed once its frames run.
 play() {
     local file="$RUN_DIR/$1.raw"

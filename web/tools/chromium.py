@@ -23,7 +23,8 @@ FLAGS = ["--headless", "--no-sandbox", "--no-first-run", "--disable-background-n
 
 # DOM key codes of the keys the game reads.
 KEYS = {"Up": ("ArrowUp", 38), "Down": ("ArrowDown", 40), "Left": ("ArrowLeft", 37),
-        "Right": ("ArrowRight", 39), "Escape": ("Escape", 27), "i": ("KeyI", 73), "f": ("KeyF", 70)}
+        "Right": ("ArrowRight", 39), "Escape": ("Escape", 27), "i": ("KeyI", 73), "f": ("KeyF", 70),
+        "m": ("KeyM", 77)}
 
 
 class Timeout(Exception):
@@ -160,6 +161,10 @@ class Browser:
         code, number = KEYS[name]
         self.call("Input.dispatchKeyEvent", type=kind, key=code.replace("Key", ""),
                   code=code, windowsVirtualKeyCode=number, nativeVirtualKeyCode=number)
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
     def hold(self, name, seconds):
         self.key(name, "rawKeyDown")

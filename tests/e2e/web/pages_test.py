@@ -2,7 +2,9 @@
 game's start-up lines (console and panel alike), spins the cube up on Up,
 draws sky, land and the score text, and ends on Escape with the native
 game's shut-down lines and a note on the page. On the first build: a lost
-and restored WebGL context; a phone's touch controls; a stand-in gamepad;
+and restored WebGL context; the sound, from the first key on, muted by M
+and by the bar's button, stopped in a hidden tab; a phone's touch
+controls; a stand-in gamepad;
 the picture inside the window at four sizes; a browser without WebGL; the
 first visit's size, the images the page draws, offline play and the page
 opened as a file.
@@ -36,8 +38,10 @@ BUILDS = presets()
 def native_lines(binary, images):
     """The native game's start-up and shut-down text (ended by SIGTERM, which SDL turns into a window close)."""
     err = tempfile.TemporaryFile()
+    # No sound card here: ALSA would add lines of its own.
     game = subprocess.Popen([binary], cwd=images, stderr=err, stdout=subprocess.DEVNULL,
-                            env=dict(os.environ, SDL_VIDEODRIVER="x11", ASAN_OPTIONS="detect_leaks=0"))
+                            env=dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+                                     ASAN_OPTIONS="detect_leaks=0"))
     deadline = time.monotonic() + 120
     while time.monotonic() < deadline:
         err.seek(0)
@@ -238,6 +242,84 @@ def gamepad(browser, base, build):
           lambda: browser.evaluate(button % "false"))
 
 
+# An AnalyserNode spliced in before each audio context's destination, so the
+# test hears what the page plays: heard() gives the loudest sample in the
+# analyser's window, the contexts' states and how many buffers were started.
+EARS = """
+(function () {
+  var connect = AudioNode.prototype.connect, start = AudioBufferSourceNode.prototype.start, ears = new Map();
+  var started = 0;
+  AudioBufferSourceNode.prototype.start = function () {
+    started++;
+    return start.apply(this, arguments);
+  };
+  AudioNode.prototype.connect = function (target) {
+    if (target instanceof AudioDestinationNode) {
+      var ear = ears.get(target.context);
+      if (!ear) { ear = target.context.createAnalyser(); connect.call(ear, target); ears.set(target.context, ear); }
+      arguments[0] = ear;
+    }
+    return connect.apply(this, arguments);
+  };
+  window.heard = function () {
+    var most = 0, states = [];
+    ears.forEach(function (ear, context) {
+      var wave = new Float32Array(ear.fftSize);
+      ear.getFloatTimeDomainData(wave);
+      for (var i = 0; i < wave.length; i++) most = Math.max(most, Math.abs(wave[i]));
+      states.push(context.state);
+    });
+    return [most, states, started];
+  };
+})();
+"""
+
+
+def loudest(browser, seconds):
+    """The loudest sample the page played over `seconds` of play."""
+    most, deadline = 0, time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        most = max(most, browser.evaluate("heard()")[0])
+        browser.pump(0.05)
+    return most
+
+
+def sound(browser, base, build):
+    """Silent until the first key; heard as the cube lands and rolls; silent after M, back with the bar's
+    button, which shows which; stopped while another tab is in front, back when the page is."""
+    browser.open(base + build + ".html", before=lambda b: b.call("Page.addScriptToEvaluateOnNewDocument", source=EARS))
+    started(browser)
+    states = browser.evaluate("heard()")[1]
+    check(build + ": no sound before the first key (%s)" % states, states and "running" not in states)
+    button = "document.getElementById('sound').textContent"
+    browser.key("Up", "rawKeyDown")  # held throughout: the cube rolls, crushes and is shot at
+    level = loudest(browser, 15)
+    check(build + ": heard once a key is pressed (loudest sample %.3f)" % level, level > 0.05)
+    browser.hold("m", 0.1)
+    browser.pump(0.6)  # what was already queued for the browser plays out
+    level = loudest(browser, 4)
+    check(build + ": silent after M (loudest %.4f), the button says %r" % (level, browser.evaluate(button)),
+          level == 0 and browser.evaluate(button) == "Sound off")
+    browser.click(*centre(browser, "#sound"))
+    level = loudest(browser, 15)
+    check(build + ": heard again after the button (loudest %.3f), which says %r" % (level, browser.evaluate(button)),
+          level > 0.05 and browser.evaluate(button) == "Sound on")
+    other = browser.call("Target.createTarget", session=False, url="about:blank")["targetId"]
+    browser.pump(1)
+    hidden = browser.evaluate("[document.visibilityState, heard()[1]]")
+    check(build + ": stopped while another tab is in front (%s)" % hidden,
+          hidden[0] == "hidden" and "running" not in hidden[1])
+    browser.call("Target.closeTarget", session=False, targetId=other)
+    browser.pump(1)
+    # Played on, though perhaps quiet: the tanks may have won by now.
+    before = browser.evaluate("heard()[2]")
+    browser.pump(2)
+    shown = browser.evaluate("[document.visibilityState, heard()[1], heard()[2]]")
+    check(build + ": back when the page is in front again (%s, %d more buffers)" % (shown[:2], shown[2] - before),
+          shown[0] == "visible" and shown[1] == ["running"] and shown[2] - before > 20)
+    browser.key("Up", "keyUp")
+
+
 def fits(browser, base, build):
     """The whole picture inside the window, its shape kept, on desktops and phones."""
     browser.open(base + build + ".html")
@@ -316,6 +398,7 @@ def main():
         native_start, quits[build] = native_lines(os.path.join(native, build), images)
         session(build, lambda b: play(b, base, build, native_start, quits[build], lost_context=build == builds[0]))
     first = builds[0]
+    session(first + " heard", lambda b: sound(b, base, first))
     session(first + " by touch", lambda b: touch(b, base, first, quits[first]))
     session(first + " by pad", lambda b: gamepad(b, base, first))
     session(first + " fitted", lambda b: fits(b, base, first))

@@ -2,8 +2,10 @@
 # Each Windows game from the release zip, under Wine on a 1024 x 768 virtual
 # desktop (Wine straight on X offers only the screen's size): it switches the
 # desktop to its size, draws sky, landscape and the heads-up text, and Escape
-# ends it with status 0. In the smallest build Up rolls the cube; the first
-# is minimised and restored (alt-tab) and draws the same kind of picture again.
+# ends it with status 0. In the smallest build Up rolls the cube, heard
+# through SDL's disk driver (the others play silently: Wine has no sound
+# card here); the first is minimised and restored (alt-tab) and draws the
+# same kind of picture again.
 . "$CUBEGAME_E2E_LIB_WINDOWS"
 
 game_over() {  # the lost game's cube holds no momentum
@@ -29,9 +31,11 @@ check_picture() {  # WHAT WIDTH HEIGHT: the game-over view has no sky
 # play GAME WIDTH HEIGHT [roll|minimise]: up to three games, as the tanks may
 # win before the cube has landed.
 play() {
-    local game=$1 w=$2 h=$3 attempt looked="" before frames
+    local game=$1 w=$2 h=$3 attempt looked="" before frames sound=()
+    [ "${4:-}" = roll ] && sound=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw SDL_DISKAUDIODELAY=20)
     for attempt in 1 2 3; do
-        start_game "$game"
+        rm -f "$GAME_DIR/sound.raw"
+        start_game "$game" "${sound[@]}"
         wait_for_frames && wait_for_landing || break
         check "$game: full screen at ${w}x${h}" full_screen "${w}x${h}"
         if game_over; then quit_game; continue; fi
@@ -43,6 +47,8 @@ play() {
             hold Up 2
             hold i 1
             game_over || check "$game: Up rolled the cube" [ "$(distance "$before" "$(cube_position)")" -gt 100 ]
+            check "$game: heard after the landing (loudest sample $(loudest "$GAME_DIR/sound.raw"))" \
+                [ "$(loudest "$GAME_DIR/sound.raw")" -gt 2000 ]
         elif [ "${4:-}" = minimise ]; then
             check "$game: minimised and restored" wine "$CUBEGAME_WINDOWS/game/tests/windows/minimise_restore.exe" 1
             sleep 1
