@@ -10,8 +10,9 @@
 
 #include "mixer.h"
 
-// How loud each kind plays next to the listener, before distance.
-static const float KIND_GAIN[SOUND_KINDS] = {0.4f, 0.9f, 0.55f, 0.85f, 0.6f, 0.9f, 0.6f};
+// How loud each kind plays next to the listener, before distance: the
+// cube's own doings above the battle's, which is heard all the time.
+static const float KIND_GAIN[SOUND_KINDS] = {0.4f, 0.9f, 0.45f, 0.85f, 0.45f, 0.8f, 0.6f};
 // How far each kind's pitch wanders from take to take, either way.
 static const float KIND_PITCH_SPREAD[SOUND_KINDS] = {0.12f, 0.06f, 0.08f, 0.05f, 0.08f, 0.06f, 0.0f};
 
