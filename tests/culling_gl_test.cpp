@@ -19,6 +19,7 @@
 #include "fake_clock.h"
 #include "gl_context.h"
 #include "main.h"
+#include "mixer.h"
 #include "scratch_dir.h"
 #include "world.h"
 
