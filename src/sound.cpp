@@ -67,16 +67,15 @@ static Mixer* openDevice(Sound* sound) {
     wanted.callback = fillAudio;
     wanted.userdata = mixer;
     // No spec back: SDL converts to whatever the device takes.
+    // The subsystem stays up on a failure: SDL_Quit ends it with the rest.
     if (!mixer || SDL_OpenAudio(&wanted, nullptr) < 0) {
         free(mixer);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     if (!makeSoundBank(&sound->bank)) {
         SDL_CloseAudio();
         destroySoundBank(&sound->bank);
         free(mixer);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     initMixer(mixer, &sound->bank);
@@ -96,7 +95,6 @@ void stopSound(Sound* sound) {
     free(sound->mixer);
     sound->mixer = nullptr;
     destroySoundBank(&sound->bank);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // ---------------------------------------------------------------- hearing

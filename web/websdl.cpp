@@ -1,6 +1,7 @@
 // The web build's side of SDL: a video information record with a pixel
-// format, and a buffer swap that hands the frame to the browser and resumes
-// the game's own loop at the next animation frame.
+// format, a buffer swap that hands the frame to the browser and resumes the
+// game's own loop at the next animation frame, and an audio close that lets
+// the page's runtime end.
 #include <SDL/SDL.h>
 #include <emscripten.h>
 
@@ -49,3 +50,14 @@ void webSwapBuffers() {
 
 void webQuit() {
 }
+
+// As emscripten's own, but the timers still pending are left to run out:
+// each gives back its hold on the runtime and finds no audio to feed.
+EM_JS(void, webCloseAudio, (), {
+    if (!SDL.audio) return;
+    if (SDL.audio.callbackRemover) SDL.audio.callbackRemover();
+    SDL.audio.paused = true;
+    _free(SDL.audio.buffer);
+    SDL.audio = null;
+    SDL.allocateChannels(0);
+});

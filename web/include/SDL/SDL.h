@@ -38,6 +38,18 @@ const SDL_VideoInfo* webGetVideoInfo();
 void webQuit();
 #define SDL_Quit webQuit
 
+// Emscripten's SDL_CloseAudio cancels one of its audio timers without giving
+// back what that timer held to keep the page's runtime alive, so the
+// runtime would never end and the page never hear that the game has.
+#ifdef __cplusplus
+extern "C" {
+#endif
+void webCloseAudio();  // written in JavaScript (EM_JS), so C's linkage
+#ifdef __cplusplus
+}
+#endif
+#define SDL_CloseAudio webCloseAudio
+
 // The frame loop never returns to the browser: each swap draws what is
 // queued and waits for the next animation frame (ASYNCIFY).
 void webSwapBuffers();
