@@ -135,7 +135,7 @@ static const View* takeView(View* view) {
 
 // The upload reads three bytes a pixel, so thinner images are refused.
 static bool skyImageUsable() {
-    return skyBoxImage && skyBoxImage->status == TGA_LOADED && skyBoxImage->depth >= 24;
+    return tgaUploadable(skyBoxImage, 3);
 }
 
 // Toward zero, saturating (NaN reads 0): a held Up drives the torque past
@@ -572,14 +572,7 @@ void initSkyBoxTexture() {
         return;
     }
     fprintf(stderr, "   ...done\n");
-    glBindTexture(GL_TEXTURE_2D, skyBoxTexName);
-    fprintf(stderr, "Initialising texture...\n");
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, skyBoxImage->width, skyBoxImage->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 skyBoxImage->data);
-    fprintf(stderr, "   ...done\n");
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tgaUploadTexture(skyBoxImage, skyBoxTexName, GL_RGB, GL_RGB, "Initialising texture...\n");
 }
 
 void drawSkyBox() {

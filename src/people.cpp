@@ -152,11 +152,7 @@ static int loadPersonTexture(const char* file, const char* headline, const char*
     }
     *image = loaded;
     fprintf(stderr, "   ...done\n");
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    fprintf(stderr, "%s", uploadLine);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, loaded->width, loaded->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 loaded->data);
-    fprintf(stderr, "   ...done\n");
+    tgaUploadTexture(loaded, *texture, GL_RGB, GL_RGBA, uploadLine);
     return 1;
 }
 
@@ -171,8 +167,6 @@ static int loadPersonTextures(Person* templ) {
         templ->frontImage = nullptr;
         return 0;
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
     return 1;
 }
 

@@ -119,23 +119,12 @@ static unsigned int compileTankModel(void (*drawModel)()) {
 static int uploadTankTexture(TankList* list) {
     fprintf(stderr, "Loading Tank texture...\n");
     list->image = tgaLoad(TANK_TEXTURE_FILE);
-    const TgaImage* image = list->image;
-    if (!image || image->status != TGA_LOADED || image->depth < 24 || image->width <= 0 || image->height <= 0 ||
-        !image->data) {
+    if (!tgaUploadable(list->image, 3)) {
         fprintf(stderr, "   ...couldn't load TGA\n");
         return 0;
     }
     fprintf(stderr, "   ...done\n");
-    glBindTexture(GL_TEXTURE_2D, list->texture);
-    fprintf(stderr, "Initialising texture...\n");
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE, image->data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    fprintf(stderr, "   ...done\n");
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tgaUploadTexture(list->image, list->texture, GL_RGBA, GL_RGB, "Initialising texture...\n");
     return 1;
 }
 
