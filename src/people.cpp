@@ -78,15 +78,6 @@ static int drawnPeople;
 static float wholeVelocityDirections[2 * TOP_SPEED_UNITS + 1][2 * TOP_SPEED_UNITS + 1];
 static bool wholeVelocityDirectionsReady;
 
-// Truncates toward zero. NaN and values beyond int's range give INT_MIN, as
-// the processor's own conversion does, so nothing downstream is undefined.
-// Not saturating like the shell's read-out: a NaN distance must read as far
-// away, never as a crush, and a bucket index as the first bucket.
-static int truncateOrIntMin(double value) {
-    if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0)) return INT_MIN;
-    return (int)value;
-}
-
 static void fillWholeVelocityDirections() {
     for (int x = -TOP_SPEED_UNITS; x <= TOP_SPEED_UNITS; x++)
         for (int z = -TOP_SPEED_UNITS; z <= TOP_SPEED_UNITS; z++)
@@ -576,14 +567,9 @@ int getPersonBucket(const PeopleList* list, float coord) {
 }
 
 // The box is as wide and deep as the cube and reaches a whole edge above and
-// below its centre; distances are truncated to whole units first.
+// below its centre.
 int checkPersonCollision(Person person, Cube* cube) {
-    const int dx = truncateOrIntMin(cube->position.x - person.position.x);
-    const int dy = truncateOrIntMin(cube->position.y - person.position.y);
-    const int dz = truncateOrIntMin(cube->position.z - person.position.z);
-    const float half = cube->size / 2;
-    const float s = cube->size;
-    if (!(-half < dx && dx < half && -s < dy && dy < s && -half < dz && dz < half)) return 0;
+    if (!insideCrushBox(cube->position, person.position, cube->size / 2, cube->size)) return 0;
     cube->targetSize += CRUSH_GROWTH;
     cube->points += CRUSH_POINTS;
     return 1;

@@ -335,12 +335,7 @@ void updateTankPosition(Tank* tank, float dt, int sizex, int resolution) {
 
 // The same box as for people: S/2 either side across the ground, S up and down.
 int checkTankCollision(Tank tank, Cube* cube, Terrain* terrain) {
-    const int dx = (int)(cube->position.x - tank.position.x);
-    const int dy = (int)(cube->position.y - tank.position.y);
-    const int dz = (int)(cube->position.z - tank.position.z);
-    const float size = cube->size;
-    const bool caught = -size / 2 < dx && dx < size / 2 && -size < dy && dy < size && -size / 2 < dz && dz < size / 2;
-    if (!caught) return 0;
+    if (!insideCrushBox(cube->position, tank.position, cube->size / 2, cube->size)) return 0;
     cube->targetSize += CRUSH_GROWTH;
     deformTerrain(terrain, tank.position.x, tank.position.y, tank.position.z, CRUSH_CRATER_AMOUNT,
                   CRUSH_CRATER_MODE);
