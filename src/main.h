@@ -26,6 +26,9 @@ extern const int TANK_COUNT;
 // would hold down to 2, where the far plane meets the near plane at 1.
 const int MIN_VIEW_DISTANCE = 1000;
 
+// What the fog fades to, in levels 0 to 255; the sky image's horizon has it.
+const float FOG_COLOUR[3] = {39.0f, 168.0f, 221.0f};
+
 extern int VIEW_DISTANCE;
 extern int SHADOW;
 extern float shadowSwitchTime;
@@ -55,10 +58,6 @@ extern Terrain ter;
 extern PeopleList* peopleLst;
 extern TankList* tankLst;
 extern ShotList* shotLst;
-
-extern float skyBoxSize;
-extern unsigned int skyBoxTexName;
-extern TgaImage* skyBoxImage;
 
 int SDL_main(int argc, char* argv[]);
 // The switches' start values, before anything else runs.

@@ -20,7 +20,6 @@ const int PLACEMENT_SPEED_RANGE = 90;  // start velocities -45 ... 44
 const int PLACEMENT_SPEED_OFFSET = 45;
 
 const float FLIGHT_RADIUS = 500.0f;
-const double EDGE_MARGIN = 2000.0;
 const float TOP_SPEED = 45.0f;
 const int TOP_SPEED_UNITS = 45;  // TOP_SPEED in whole units
 const int WANDER_ROLL = 100;
@@ -38,11 +37,9 @@ const float STAIN_WEIGHT = 0.7f;
 const float FEET_LIFT = 1.0f;
 
 // Either figure, turned any way, stays within this reach of its feet across
-// the ground and this height above them; the margin covers rounding where
-// the view's edges graze it.
+// the ground and this height above them.
 const float FIGURE_REACH = 10.0f;
 const float FIGURE_HEIGHT = 20.0f;
-const float CULL_MARGIN = 1.0f;
 
 const char* const ALLOCATION_FAILED = "...FAILED ALLOCATION OF MEMORY!";
 

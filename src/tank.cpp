@@ -30,7 +30,6 @@ const int WANDER_LEG_MIN = 500;
 const int WANDER_LEG_SPREAD = 2000;
 const float TURN_GAIN = 10.0f;
 const float SPEED_GAIN = 15.0f;
-const int EDGE_MARGIN = 2000;
 
 const float CRUSH_GROWTH = 10.0f;
 const int CRUSH_POINTS = 50;
@@ -40,9 +39,8 @@ const float CRUSH_KICK_PER_MASS = 3000.0f;
 
 // Every model vertex lies within this many model units of the tank's
 // origin (the muzzle's top corners are furthest), so any tilt and turn keep
-// the tank inside that sphere; the margin covers rounding at the view's edges.
+// the tank inside that sphere.
 const float MODEL_RADIUS = 4.5f;
-const float CULL_MARGIN = 1.0f;
 
 // Texture coordinates are in 32nds of the tank picture.
 struct TankVertex {

@@ -12,7 +12,6 @@
 // Grid steps per block side, and the smallest map that holds one block.
 const int BLOCK_STEPS = 25;
 
-const float GRID_SCALE = 25.0f;
 const float GRID_INVERSE_SCALE = 0.04f;
 
 // Raw heights are 600 * byte / 256.
@@ -32,10 +31,6 @@ const float MAX_DEFORM_RADIUS = 20.0f;
 
 // A neighbour block is dirtied when the change lies this close to it.
 const int DIRTY_MARGIN = 5;
-
-// World units a block's bounds are widened by, against rounding where the
-// view's edges graze it.
-const float CULL_MARGIN = 1.0f;
 
 static int drawnBlocks;
 

@@ -18,6 +18,10 @@ struct Quaternion {
 typedef float Matrix3[9];
 typedef float Matrix4[16];
 
+// World units every part's bounds are widened by before they are tested
+// against the view, against rounding where the view's edges graze them.
+const float CULL_MARGIN = 1.0f;
+
 // A view volume as six planes (a, b, c, d): a point is inside a plane when
 // a x + b y + c z + d >= 0; (a, b, c) has unit length, so d is a distance.
 struct Frustum {
