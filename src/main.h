@@ -15,7 +15,9 @@
 #include "terrain.h"
 #include "util.h"
 
-// Build constants, defined once per deliverable (config/).
+// Build constants: each native game defines them from its preset
+// (config/constants.cpp); the web release's one script reads them from the
+// build its page names (web/constants.cpp).
 extern const int SCREEN_WIDTH;
 extern const int SCREEN_HEIGHT;
 extern const int PEOPLE_COUNT;

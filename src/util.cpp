@@ -1,6 +1,7 @@
 // Maths library: vectors, 3x3/4x4 matrices, quaternions, angles and headings
-// in the ground plane. In: floats, vectors and quaternions by value, matrices
-// as caller-owned arrays. Out: values or the caller's arrays; no state.
+// in the ground plane, the crush box, and view volumes with the tests
+// against them. In: floats, vectors and quaternions by value, matrices as
+// caller-owned arrays. Out: values or the caller's arrays; no state.
 #include "util.h"
 
 #include <climits>
