@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ico.h"
 #include "image.h"
+#include "ico.h"
 #include "main.h"
 #include "png.h"
 #include "terrain.h"
