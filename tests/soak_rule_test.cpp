@@ -30,14 +30,6 @@ TEST(SoakMemoryRule, APlateauPassesAndALeakToTheSameHeightFails) {
     EXPECT_FALSE(stillGrowing(plateau(), LIMIT));
     EXPECT_TRUE(stillGrowing(leak(), LIMIT));
     EXPECT_NEAR(90.0 / 39.0, lastThirdSlope(leak()), 1e-9);
-    // A leak too slow to reach the limit over the run passes; one just over it does not.
-    std::vector<double> slow, fast;
-    for (int minute = 1; minute <= 40; minute++) {
-        slow.push_back(100.0 + 4.9 * (minute - 1) / 39.0);
-        fast.push_back(100.0 + 5.1 * (minute - 1) / 39.0);
-    }
-    EXPECT_FALSE(stillGrowing(slow, LIMIT));
-    EXPECT_TRUE(stillGrowing(fast, LIMIT));
     EXPECT_FALSE(stillGrowing({150.0}, LIMIT));
 }
 

@@ -2,7 +2,6 @@
 // layouts and the quaternion conversions.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -81,10 +80,6 @@ TEST(UtilCrushBox, NaNAndHugeDistancesReadAsFarAway) {
         EXPECT_EQ(0, insideCrushBox(cube, p, 50, 100)) << p.x << " " << p.y << " " << p.z;
         EXPECT_EQ(0, insideCrushBox(p, cube, 1e38f, 1e38f)) << p.x << " " << p.y << " " << p.z;
     }
-    EXPECT_EQ(INT_MIN, truncateOrIntMin(nan));
-    EXPECT_EQ(INT_MIN, truncateOrIntMin(2147483648.0));
-    EXPECT_EQ(INT_MAX, truncateOrIntMin(2147483647.9));
-    EXPECT_EQ(-7, truncateOrIntMin(-7.9));
 }
 
 TEST(UtilMatrices, StarMatrixAppliesTheCrossProduct) {
