@@ -1,11 +1,13 @@
 // Long-play soak: the real frame loop (processEvents, drawScreen) of the 320
 // build, headless under Xvfb, at a fixed 30 ms step as fast as the machine
-// draws, for 30 game minutes or more. Random keys drive the cube, which is
-// kept alive by topping up its target size. Once a game minute it records
-// memory, GL objects and the lists' bookkeeping; it ends with a table and a
-// non-zero status if anything drifted (1; 2: no start; 3: stopped early by
-// SIGINT or SIGTERM, the table so far printed). Not a test: run by hand, e.g.
-//   bench/soak.sh build-bench 30
+// draws, for 45 game minutes unless told otherwise. Random keys drive the
+// cube, which is kept alive by topping up its target size. Once a game minute
+// it records memory, GL objects and the lists' bookkeeping; it ends with a
+// table and a non-zero status if anything drifted (1; 2: no start; 3: stopped
+// early by SIGINT or SIGTERM, the table so far printed). Memory drifts when
+// it still grows over the run's last third (growth.h). Not a test: run by
+// hand, e.g.
+//   bench/soak.sh build-bench 45
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -21,6 +23,7 @@
 
 #include "animate.h"
 #include "fake_clock.h"
+#include "growth.h"
 #include "main.h"
 #include "memory.h"
 
@@ -28,7 +31,9 @@ namespace {
 
 const Uint32 STEP_MS = 30;  // between the frame times that steer the draw distance: it stays put
 const int FRAMES_PER_MINUTE = 60000 / STEP_MS;
-const int DEFAULT_MINUTES = 30;
+// The driver's storage settles by about minute 25 here, inside the first two
+// thirds of this, so the last third sees a plateau as flat.
+const int DEFAULT_MINUTES = 45;
 
 // Below this the tanks would soon end the game; a shell takes off 7.5.
 const float KEEP_ALIVE_SIZE = 100.0f;
@@ -38,7 +43,9 @@ const float HOME_RADIUS = 3500.0f;
 const int MIN_HOLD_FRAMES = 5;
 const int MAX_HOLD_FRAMES = 100;
 
-const double RSS_GROWTH_LIMIT = 1.05;
+// At the last third's rate, the RSS may grow by this share of minute 1's
+// over the whole run.
+const double RSS_GROWTH_LIMIT = 0.05;
 const float SHELL_LIFETIME_LIMIT = 60.0f;  // seconds of game time
 
 struct Record {
@@ -249,17 +256,26 @@ double wallSeconds() {
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
+// The RSS's growth over the last third, printed; 1 when it still grows.
+int reportMemoryGrowth(const std::vector<Record>& records) {
+    std::vector<double> rss;
+    for (const Record& r : records) rss.push_back(r.rssMb);
+    if (rss.size() < 2) return 0;
+    const double slope = lastThirdSlope(rss);
+    const double overRun = slope * (double)(rss.size() - 1);
+    const bool growing = stillGrowing(rss, RSS_GROWTH_LIMIT);
+    printf("%sRSS over the last third: %+.2f MB a minute, %+.1f MB over the run at that rate (limit %.1f MB, "
+           "%.0f%% of minute 1's %.1f MB)\n",
+           growing ? "DRIFT: " : "", slope, overRun, RSS_GROWTH_LIMIT * rss.front(), RSS_GROWTH_LIMIT * 100,
+           rss.front());
+    return growing ? 1 : 0;
+}
+
 // Every drift found in the records, printed; the number of them.
 int reportDrift(const std::vector<Record>& records, int startLists, int startTextures) {
-    int drifts = 0;
     if (records.empty()) return 0;
-    const Record& first = records.front();
+    int drifts = reportMemoryGrowth(records);
     for (const Record& r : records) {
-        if (r.minute > 1 && r.rssMb > first.rssMb * RSS_GROWTH_LIMIT) {
-            printf("DRIFT minute %d: RSS %.1f MB, over 5%% above minute 1's %.1f MB\n", r.minute, r.rssMb,
-                   first.rssMb);
-            drifts++;
-        }
         if (r.lists > startLists || r.lists + r.dirtyBlocks != startLists) {
             printf("DRIFT minute %d: %d display lists and %d dirty blocks; start-up made %d lists\n", r.minute,
                    r.lists, r.dirtyBlocks, startLists);

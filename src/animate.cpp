@@ -1,8 +1,8 @@
 // The frame timer: the step h is the wall-clock time between two frames at
 // millisecond resolution, published in timeH (the draw-distance steering and
 // the read-out use it); the step the world takes, capped, is published in
-// timeStep and summed into the game's own clock; every moving thing is
-// updated once per frame in a fixed order.
+// timeStep and summed into the game's own clock; the cube, crowd, tanks,
+// shells and camera are updated once per frame in a fixed order.
 #include "animate.h"
 
 #include <SDL/SDL.h>

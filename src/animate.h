@@ -1,5 +1,7 @@
 // The frame timer: measures each frame's step from the millisecond clock and
-// runs every update once per frame in a fixed order.
+// updates the cube, crowd, tanks, shells and camera once per frame in a fixed
+// order. The rest of a frame's work (the camera's height over the ground, the
+// cube's contact with it, the game-over turn) is drawScreen's (main.h).
 #ifndef CUBEGAME_ANIMATE_H
 #define CUBEGAME_ANIMATE_H
 

@@ -92,27 +92,6 @@ static void setStartValues(Cube* cube) {
     cube->torque = vectorInit(0.0f, 0.0f, 0.0f);
 }
 
-// The upload reads three bytes a pixel, so a thinner image would be read
-// past its end.
-static bool isUploadable(const TgaImage* image) {
-    return image && image->status == TGA_LOADED && image->data && image->depth >= 24;
-}
-
-static void uploadTexture(Cube* cube) {
-    GLint alignment;
-    glBindTexture(GL_TEXTURE_2D, cube->texture);
-    fprintf(stderr, "Initialising texture...\n");
-    // Rows are tightly packed whatever the width.
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, cube->image->width, cube->image->height, 0, GL_RGB,
-                 GL_UNSIGNED_BYTE, cube->image->data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    fprintf(stderr, "   ...done\n");
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 // Once lost, the cube dwindles toward nothing and stops, for good.
 static void shrinkLostCube(Cube* cube, float dt) {
     cube->targetSize = 0.0f;
@@ -261,12 +240,14 @@ void initCube(Cube* cube) {
     glGenTextures(1, &cube->texture);
     fprintf(stderr, "Loading cube texture...\n");
     cube->image = tgaLoad("TexCube.tga");
-    if (!isUploadable(cube->image)) {
+    // The upload reads three bytes a pixel, so a thinner image would be read
+    // past its end.
+    if (!tgaUploadable(cube->image, 3)) {
         fprintf(stderr, "   ...couldn't load TGA\n");
         return;
     }
     fprintf(stderr, "   ...done\n");
-    uploadTexture(cube);
+    tgaUploadTexture(cube->image, cube->texture, GL_RGBA, GL_RGB, "Initialising texture...\n");
 }
 
 void updateCube(Cube* cube, float dt) {

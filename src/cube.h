@@ -1,6 +1,8 @@
 // The player cube: a rigid body that grows toward a target size, its corners,
 // and its drawing with a stencil shadow volume. Every operation works on the
-// record it is handed; the game's own is the global `cb` (main.h).
+// record it is handed (the game's own is the global `cb`, main.h), except
+// that updateCube also ends the game, through the global `gameOver`, once
+// the cube has shrunk below size 50.
 #ifndef CUBEGAME_CUBE_H
 #define CUBEGAME_CUBE_H
 

@@ -1,6 +1,7 @@
 // Uncompressed TGA images. In: file names, pixel blocks, the OpenGL frame
 // buffer. Out: TgaImage records (pixels as R, G, B[, A] in file row order),
-// greyscale and colour-keyed conversions, TGA files and numbered screenshots.
+// greyscale and colour-keyed conversions, textures, TGA files and numbered
+// screenshots.
 #include "image.h"
 
 #include <GL/gl.h>
@@ -185,6 +186,29 @@ void tgaRGBTransparency(TgaImage* info) {
     info->data = rgba;
     info->depth = 32;
     info->type = 3;
+}
+
+bool tgaUploadable(const TgaImage* info, int bytesPerPixel) {
+    return info && info->status == TGA_LOADED && info->data && info->depth >= 8 * bytesPerPixel;
+}
+
+// Every picture of the game becomes a texture here, so one rule holds the
+// unpack alignment: a TGA's rows are packed tightly whatever the width, so
+// they are read with alignment 1, and the alignment found is put back, so
+// that no upload leaves pixel-store state to whatever comes after it.
+void tgaUploadTexture(const TgaImage* info, unsigned int name, int internalFormat, unsigned int format,
+                      const char* headline) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    fprintf(stderr, "%s", headline);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, info->width, info->height, 0, format, GL_UNSIGNED_BYTE,
+                 info->data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    fprintf(stderr, "   ...done\n");
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Writes a bottom-left-origin TGA. The block is turned to blue, green, red

@@ -36,8 +36,10 @@ const float FIELD_OF_VIEW = 60.0f;
 const float NEAR_PLANE = 1.0f;
 const float FOG_DEPTH = 1000.0f;
 
-// The heads-up text floats up to this far above the cube's centre.
+// The heads-up text floats up to this far above the cube's centre: the
+// score there, the size below it.
 const float TEXT_HEIGHT = 270.0f;
+const float SIZE_TEXT_HEIGHT = 200.0f;
 
 int VIEW_DISTANCE;
 int SHADOW;
@@ -60,9 +62,11 @@ TankList* tankLst;
 ShotList* shotLst;
 Sound sound;
 
-float skyBoxSize;
-unsigned int skyBoxTexName;
-TgaImage* skyBoxImage;
+// The sky box's half edge, texture and picture: the shell's own, set by
+// initSkyBoxTexture.
+static float skyBoxSize;
+static unsigned int skyBoxTexName;
+static TgaImage* skyBoxImage;
 
 // ---------------------------------------------------------------- helpers
 
@@ -136,7 +140,7 @@ static const View* takeView(View* view) {
 
 // The upload reads three bytes a pixel, so thinner images are refused.
 static bool skyImageUsable() {
-    return skyBoxImage && skyBoxImage->status == TGA_LOADED && skyBoxImage->depth >= 24;
+    return tgaUploadable(skyBoxImage, 3);
 }
 
 // Toward zero, saturating (NaN reads 0): a held Up drives the torque past
@@ -352,7 +356,7 @@ void setupOpengl(int width, int height) {
     // A point light high above the eye, given while the model-view is the
     // identity and never again, so it stays fixed relative to the eye.
     const GLfloat position[] = {0.0f, 10000.0f, 0.0f, 1.0f};
-    const GLfloat fogColour[] = {39.0f / 255.0f, 168.0f / 255.0f, 221.0f / 255.0f, 1.0f};
+    const GLfloat fogColour[] = {FOG_COLOUR[0] / 255.0f, FOG_COLOUR[1] / 255.0f, FOG_COLOUR[2] / 255.0f, 1.0f};
 
     ratio = (float)width / (float)height;
 
@@ -577,14 +581,7 @@ void initSkyBoxTexture() {
         return;
     }
     fprintf(stderr, "   ...done\n");
-    glBindTexture(GL_TEXTURE_2D, skyBoxTexName);
-    fprintf(stderr, "Initialising texture...\n");
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, skyBoxImage->width, skyBoxImage->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 skyBoxImage->data);
-    fprintf(stderr, "   ...done\n");
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tgaUploadTexture(skyBoxImage, skyBoxTexName, GL_RGB, GL_RGB, "Initialising texture...\n");
 }
 
 void drawSkyBox() {
@@ -600,13 +597,13 @@ void drawSkyBox() {
 void displayScore() {
     char text[32];
     snprintf(text, sizeof text, "%d points", cb.points);
-    drawText(text, cb.position.x, cb.position.y + 270.0f, cb.position.z);
+    drawText(text, cb.position.x, cb.position.y + TEXT_HEIGHT, cb.position.z);
 }
 
 void displaySize() {
     char text[32];
     snprintf(text, sizeof text, "%d meters", truncateSaturating(cb.size));
-    drawText(text, cb.position.x, cb.position.y + 200.0f, cb.position.z);
+    drawText(text, cb.position.x, cb.position.y + SIZE_TEXT_HEIGHT, cb.position.z);
 }
 
 void displayGameOver() {

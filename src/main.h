@@ -16,7 +16,9 @@
 #include "terrain.h"
 #include "util.h"
 
-// Build constants, defined once per deliverable (config/).
+// Build constants: each native game defines them from its preset
+// (config/constants.cpp); the web release's one script reads them from the
+// build its page names (web/constants.cpp).
 extern const int SCREEN_WIDTH;
 extern const int SCREEN_HEIGHT;
 extern const int PEOPLE_COUNT;
@@ -26,6 +28,9 @@ extern const int TANK_COUNT;
 // far plane, at half the distance, stays 500 out. The projection itself
 // would hold down to 2, where the far plane meets the near plane at 1.
 const int MIN_VIEW_DISTANCE = 1000;
+
+// What the fog fades to, in levels 0 to 255; the sky image's horizon has it.
+const float FOG_COLOUR[3] = {39.0f, 168.0f, 221.0f};
 
 extern int VIEW_DISTANCE;
 extern int SHADOW;
@@ -57,10 +62,6 @@ extern PeopleList* peopleLst;
 extern TankList* tankLst;
 extern ShotList* shotLst;
 extern Sound sound;
-
-extern float skyBoxSize;
-extern unsigned int skyBoxTexName;
-extern TgaImage* skyBoxImage;
 
 int SDL_main(int argc, char* argv[]);
 // The switches' start values, before anything else runs.

@@ -20,7 +20,6 @@ const int PLACEMENT_SPEED_RANGE = 90;  // start velocities -45 ... 44
 const int PLACEMENT_SPEED_OFFSET = 45;
 
 const float FLIGHT_RADIUS = 500.0f;
-const double EDGE_MARGIN = 2000.0;
 const float TOP_SPEED = 45.0f;
 const int TOP_SPEED_UNITS = 45;  // TOP_SPEED in whole units
 const int WANDER_ROLL = 100;
@@ -38,11 +37,9 @@ const float STAIN_WEIGHT = 0.7f;
 const float FEET_LIFT = 1.0f;
 
 // Either figure, turned any way, stays within this reach of its feet across
-// the ground and this height above them; the margin covers rounding where
-// the view's edges graze it.
+// the ground and this height above them.
 const float FIGURE_REACH = 10.0f;
 const float FIGURE_HEIGHT = 20.0f;
-const float CULL_MARGIN = 1.0f;
 
 const char* const ALLOCATION_FAILED = "...FAILED ALLOCATION OF MEMORY!";
 
@@ -77,15 +74,6 @@ static int drawnPeople;
 // the arc cosine was a third of the crowd's update.
 static float wholeVelocityDirections[2 * TOP_SPEED_UNITS + 1][2 * TOP_SPEED_UNITS + 1];
 static bool wholeVelocityDirectionsReady;
-
-// Truncates toward zero. NaN and values beyond int's range give INT_MIN, as
-// the processor's own conversion does, so nothing downstream is undefined.
-// Not saturating like the shell's read-out: a NaN distance must read as far
-// away, never as a crush, and a bucket index as the first bucket.
-static int truncateOrIntMin(double value) {
-    if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0)) return INT_MIN;
-    return (int)value;
-}
 
 static void fillWholeVelocityDirections() {
     for (int x = -TOP_SPEED_UNITS; x <= TOP_SPEED_UNITS; x++)
@@ -152,11 +140,7 @@ static int loadPersonTexture(const char* file, const char* headline, const char*
     }
     *image = loaded;
     fprintf(stderr, "   ...done\n");
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    fprintf(stderr, "%s", uploadLine);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, loaded->width, loaded->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 loaded->data);
-    fprintf(stderr, "   ...done\n");
+    tgaUploadTexture(loaded, *texture, GL_RGB, GL_RGBA, uploadLine);
     return 1;
 }
 
@@ -171,8 +155,6 @@ static int loadPersonTextures(Person* templ) {
         templ->frontImage = nullptr;
         return 0;
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
     return 1;
 }
 
@@ -582,14 +564,9 @@ int getPersonBucket(const PeopleList* list, float coord) {
 }
 
 // The box is as wide and deep as the cube and reaches a whole edge above and
-// below its centre; distances are truncated to whole units first.
+// below its centre.
 int checkPersonCollision(Person person, Cube* cube) {
-    const int dx = truncateOrIntMin(cube->position.x - person.position.x);
-    const int dy = truncateOrIntMin(cube->position.y - person.position.y);
-    const int dz = truncateOrIntMin(cube->position.z - person.position.z);
-    const float half = cube->size / 2;
-    const float s = cube->size;
-    if (!(-half < dx && dx < half && -s < dy && dy < s && -half < dz && dz < half)) return 0;
+    if (!insideCrushBox(cube->position, person.position, cube->size / 2, cube->size)) return 0;
     cube->targetSize += CRUSH_GROWTH;
     cube->points += CRUSH_POINTS;
     hearPersonCrushed(&sound, person.position);

@@ -83,15 +83,10 @@ void updateShotPosition(Shot* shot, float dt) {
     shot->position.z += 2.0f * (shot->velocity.z * dt);
 }
 
-// The cube is hit when the shell lies inside its world-aligned box, in whole
-// units; the push acts along the shell's flight at the point of impact.
+// The cube is hit when the shell lies inside its world-aligned box; the push
+// acts along the shell's flight at the point of impact.
 int checkShotCollision(Shot* shot, Cube* cube) {
-    const int dx = (int)(cube->position.x - shot->position.x);
-    const int dy = (int)(cube->position.y - shot->position.y);
-    const int dz = (int)(cube->position.z - shot->position.z);
-    const float half = cube->size / 2;
-    const bool inside = -half < dx && dx < half && -half < dz && dz < half && -half < dy && dy < half;
-    if (!inside) return 0;
+    if (!insideCrushBox(cube->position, shot->position, cube->size / 2, cube->size / 2)) return 0;
     cube->targetSize -= SHOT_HIT_SHRINK;
     const Vector push = vectorMultiply(normalizeVector(shot->velocity), cube->mass * SHOT_PUSH_PER_MASS);
     applyForce(cube, push, shot->position);

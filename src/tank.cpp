@@ -30,7 +30,6 @@ const int WANDER_LEG_MIN = 500;
 const int WANDER_LEG_SPREAD = 2000;
 const float TURN_GAIN = 10.0f;
 const float SPEED_GAIN = 15.0f;
-const int EDGE_MARGIN = 2000;
 
 const float CRUSH_GROWTH = 10.0f;
 const int CRUSH_POINTS = 50;
@@ -40,9 +39,8 @@ const float CRUSH_KICK_PER_MASS = 3000.0f;
 
 // Every model vertex lies within this many model units of the tank's
 // origin (the muzzle's top corners are furthest), so any tilt and turn keep
-// the tank inside that sphere; the margin covers rounding at the view's edges.
+// the tank inside that sphere.
 const float MODEL_RADIUS = 4.5f;
-const float CULL_MARGIN = 1.0f;
 
 // Texture coordinates are in 32nds of the tank picture.
 struct TankVertex {
@@ -119,23 +117,12 @@ static unsigned int compileTankModel(void (*drawModel)()) {
 static int uploadTankTexture(TankList* list) {
     fprintf(stderr, "Loading Tank texture...\n");
     list->image = tgaLoad(TANK_TEXTURE_FILE);
-    const TgaImage* image = list->image;
-    if (!image || image->status != TGA_LOADED || image->depth < 24 || image->width <= 0 || image->height <= 0 ||
-        !image->data) {
+    if (!tgaUploadable(list->image, 3)) {
         fprintf(stderr, "   ...couldn't load TGA\n");
         return 0;
     }
     fprintf(stderr, "   ...done\n");
-    glBindTexture(GL_TEXTURE_2D, list->texture);
-    fprintf(stderr, "Initialising texture...\n");
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE, image->data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    fprintf(stderr, "   ...done\n");
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tgaUploadTexture(list->image, list->texture, GL_RGBA, GL_RGB, "Initialising texture...\n");
     return 1;
 }
 
@@ -347,12 +334,7 @@ void updateTankPosition(Tank* tank, float dt, int sizex, int resolution) {
 
 // The same box as for people: S/2 either side across the ground, S up and down.
 int checkTankCollision(Tank tank, Cube* cube, Terrain* terrain) {
-    const int dx = (int)(cube->position.x - tank.position.x);
-    const int dy = (int)(cube->position.y - tank.position.y);
-    const int dz = (int)(cube->position.z - tank.position.z);
-    const float size = cube->size;
-    const bool caught = -size / 2 < dx && dx < size / 2 && -size < dy && dy < size && -size / 2 < dz && dz < size / 2;
-    if (!caught) return 0;
+    if (!insideCrushBox(cube->position, tank.position, cube->size / 2, cube->size)) return 0;
     cube->targetSize += CRUSH_GROWTH;
     deformTerrain(terrain, tank.position.x, tank.position.y, tank.position.z, CRUSH_CRATER_AMOUNT,
                   CRUSH_CRATER_MODE);

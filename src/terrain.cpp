@@ -12,7 +12,6 @@
 // Grid steps per block side, and the smallest map that holds one block.
 const int BLOCK_STEPS = 25;
 
-const float GRID_SCALE = 25.0f;
 const float GRID_INVERSE_SCALE = 0.04f;
 
 // Raw heights are 600 * byte / 256.
@@ -32,10 +31,6 @@ const float MAX_DEFORM_RADIUS = 20.0f;
 
 // A neighbour block is dirtied when the change lies this close to it.
 const int DIRTY_MARGIN = 5;
-
-// World units a block's bounds are widened by, against rounding where the
-// view's edges graze it.
-const float CULL_MARGIN = 1.0f;
 
 static int drawnBlocks;
 
@@ -153,23 +148,12 @@ static bool loadDetailTexture(Terrain* terrain) {
         fprintf(stderr, "   ...couldn't load TGA\n");
         return false;
     }
-    if (terrain->textureImage->depth / 8 < 3 || !terrain->textureImage->data) {
+    if (!tgaUploadable(terrain->textureImage, 3)) {
         fprintf(stderr, "   ...Terrain texture has too few bytes per pixel: %d\n", terrain->textureImage->depth / 8);
         return false;
     }
     fprintf(stderr, "   ...done\n");
-
-    glBindTexture(GL_TEXTURE_2D, terrain->texture);
-    fprintf(stderr, "Initialising texture...\n");
-    // Rows of three-byte pixels are packed, whatever the width.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, terrain->textureImage->width, terrain->textureImage->height, 0, GL_RGB,
-                 GL_UNSIGNED_BYTE, terrain->textureImage->data);
-    glPopClientAttrib();
-    fprintf(stderr, "   ...done\n");
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tgaUploadTexture(terrain->textureImage, terrain->texture, GL_RGBA, GL_RGB, "Initialising texture...\n");
     return true;
 }
 

@@ -6,6 +6,12 @@
 #include "image.h"
 #include "util.h"
 
+// World units between two grid points.
+const float GRID_SCALE = 25.0f;
+// People and tanks turn back this many world units inside the landscape's
+// edges.
+const int EDGE_MARGIN = 2000;
+
 // A block whose display list must be recompiled before its next use.
 const unsigned int DIRTY_LIST = 0xFFFFFFFFu;
 

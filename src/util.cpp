@@ -1,8 +1,10 @@
 // Maths library: vectors, 3x3/4x4 matrices, quaternions, angles and headings
-// in the ground plane. In: floats, vectors and quaternions by value, matrices
-// as caller-owned arrays. Out: values or the caller's arrays; no state.
+// in the ground plane, the crush box, and view volumes with the tests
+// against them. In: floats, vectors and quaternions by value, matrices as
+// caller-owned arrays. Out: values or the caller's arrays; no state.
 #include "util.h"
 
+#include <climits>
 #include <cmath>
 
 // Double constant: sqrt, pow, trig and the angle conversions are formed in
@@ -80,6 +82,23 @@ void findYvalue(Vector p1, Vector p2, Vector p3, Vector* point) {
     float ny = u.z * v.x - u.x * v.z;
     float nz = u.x * v.y - u.y * v.x;
     point->y = p1.y - ((point->x - p1.x) * nx + (point->z - p1.z) * nz) / ny;
+}
+
+int truncateOrIntMin(double value) {
+    if (!(value > INT_MIN - 1.0 && value < INT_MAX + 1.0)) return INT_MIN;
+    return (int)value;
+}
+
+// One box for every crush and hit, so that a NaN never reads as one. INT_MIN
+// stands for a distance no int holds: far away, however large the box.
+int insideCrushBox(Vector centre, Vector point, float halfWidth, float halfHeight) {
+    const Vector d = vectorSubtract(centre, point);
+    const int dx = truncateOrIntMin(d.x);
+    const int dy = truncateOrIntMin(d.y);
+    const int dz = truncateOrIntMin(d.z);
+    if (dx == INT_MIN || dy == INT_MIN || dz == INT_MIN) return 0;
+    return -halfWidth < dx && dx < halfWidth && -halfHeight < dy && dy < halfHeight && -halfWidth < dz &&
+           dz < halfWidth;
 }
 
 void matrixTranspose(const float in[9], float out[9]) {

@@ -1,6 +1,8 @@
-// Small maths library: vectors, 3x3/4x4 matrices, quaternions, angles and
-// ground-plane headings. Pure functions; vectors and quaternions by value,
-// matrices as caller-owned float arrays (row-major unless stated).
+// Small maths library: vectors, 3x3/4x4 matrices, quaternions, angles,
+// ground-plane headings, the crush box, and the view volume a frame's camera
+// shows (View, Frustum) with the tests against it. Pure functions; vectors
+// and quaternions by value, matrices as caller-owned float arrays (row-major
+// unless stated).
 #ifndef CUBEGAME_UTIL_H
 #define CUBEGAME_UTIL_H
 
@@ -15,6 +17,10 @@ struct Quaternion {
 
 typedef float Matrix3[9];
 typedef float Matrix4[16];
+
+// World units every part's bounds are widened by before they are tested
+// against the view, against rounding where the view's edges graze them.
+const float CULL_MARGIN = 1.0f;
 
 // A view volume as six planes (a, b, c, d): a point is inside a plane when
 // a x + b y + c z + d >= 0; (a, b, c) has unit length, so d is a distance.
@@ -47,6 +53,15 @@ Vector normalizeVector(Vector v);
 Vector normal(Vector p1, Vector p2, Vector p3);
 float findDirection(Vector from, Vector to);
 void findYvalue(Vector p1, Vector p2, Vector p3, Vector* point);
+
+// Truncates toward zero; NaN and values beyond int's range give INT_MIN, as
+// the processor's own conversion does, so that nothing downstream is undefined.
+int truncateOrIntMin(double value);
+// 1 when `point` lies in the box around `centre` reaching halfWidth either
+// way in x and z and halfHeight in y, each distance truncated to whole units
+// first (the crowd's, the tanks' and the shells' hits on the cube). A NaN
+// or a distance beyond int's range reads as far away.
+int insideCrushBox(Vector centre, Vector point, float halfWidth, float halfHeight);
 
 void matrixTranspose(const float in[9], float out[9]);
 void createStarMatrix(float out[9], float x, float y, float z);

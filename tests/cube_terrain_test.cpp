@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -201,7 +202,7 @@ TEST_F(ContactTest, HardLandingDentsUnderEverySunkenCorner) {
 
 // A fall from the start position onto a landscape has to come to rest on it,
 // at 60 frames a second and at the longest step the frame timer lets through.
-class SettlingTest : public ::testing::TestWithParam<std::tuple<const char*, float>> {
+class SettlingTest : public ::testing::TestWithParam<std::tuple<std::string, float>> {
 protected:
     void SetUp() override {
         TERRAIN_DEFORMING = 1;
@@ -253,6 +254,10 @@ TEST_P(SettlingTest, FallingCubeComesToRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Landscapes, SettlingTest,
-                         ::testing::Combine(::testing::Values("flat", "hilly"), ::testing::Values(DT, MAX_STEP)));
+                         ::testing::Combine(::testing::Values("flat", "hilly"), ::testing::Values(DT, MAX_STEP)),
+                         [](const ::testing::TestParamInfo<SettlingTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param) == "flat" ? "Flat" : "Hilly") +
+                                    (std::get<1>(info.param) == MAX_STEP ? "LongestStep" : "60Fps");
+                         });
 
 }  // namespace

@@ -92,6 +92,11 @@ struct Setting {
 const Setting SETTINGS[] = {{"Defaults", 0, 0, 0, 1, 0},    {"NoSkyImage", 1, 0, 0, 1, 0}, {"WireFrame", 0, 1, 0, 1, 0},
                             {"Transparency", 0, 0, 1, 1, 0}, {"NoShadow", 0, 0, 0, 0, 0},  {"GameOver", 0, 0, 0, 1, 1}};
 
+// A failing setting is reported by its name, not as the record's bytes.
+void PrintTo(const Setting& setting, std::ostream* out) {
+    *out << setting.name;
+}
+
 struct Play {
     std::string frames;
     std::string state;

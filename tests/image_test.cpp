@@ -1,5 +1,5 @@
 // TGA images: round trips, load statuses for bad and hostile files, the two
-// conversions, numbered saves and a real frame-buffer grab.
+// conversions, the texture upload, numbered saves and a real frame-buffer grab.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
@@ -327,6 +327,36 @@ TEST(TgaGrabScreen, SavesTheFrameBufferBottomRowFirst) {
             EXPECT_NEAR(red ? 0 : 102, p[1], 1);
             EXPECT_NEAR(red ? 0 : 204, p[2], 1);
         }
+}
+
+// Three-byte rows of an odd width are padded to no boundary: read with any
+// other alignment, the second row would start a byte late.
+TEST(TgaUploadTexture, OddWidthRowsAreReadPackedAndTheAlignmentIsPutBack) {
+    ASSERT_TRUE(openGlContext()) << "needs a display (xvfb-run): " << SDL_GetError();
+    std::vector<unsigned char> pixels(3 * 3 * 2);
+    for (size_t k = 0; k < pixels.size(); k++) pixels[k] = (unsigned char)(10 * k + 5);
+    TgaImage image = {TGA_LOADED, 2, 24, 3, 2, pixels.data()};
+    ASSERT_TRUE(tgaUploadable(&image, 3));
+    EXPECT_FALSE(tgaUploadable(&image, 4));
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    tgaUploadTexture(&image, name, GL_RGB, GL_RGB, "Initialising texture...\n");
+    GLint alignment = 0, bound = -1;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(8, alignment);
+    EXPECT_EQ(0, bound);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+
+    std::vector<unsigned char> back(pixels.size());
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    EXPECT_EQ(pixels, back);
 }
 
 TEST(TgaGrabScreen, EmptyRectangleIsRefused) {

@@ -1,6 +1,7 @@
 // Shell list, ballistics and hits on the cube, without drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -117,6 +118,8 @@ TEST(ShotHit, BoxEdgesAreTestedInWholeUnitsOnEveryAxis) {
         EXPECT_EQ(1, checkShotCollision(&near, &cube)) << o.x << " " << o.y << " " << o.z;
         EXPECT_EQ(0, checkShotCollision(&far, &cube)) << o.x << " " << o.y << " " << o.z;
     }
+    Shot lost = makeShot({std::nanf(""), -3e9f, 0}, {0, -10, 0});
+    EXPECT_EQ(0, checkShotCollision(&lost, &cube));
     EXPECT_FLOAT_EQ(100.0f - 6 * 7.5f, cube.targetSize);
 }
 

@@ -28,5 +28,9 @@ function(cubegame_add_suites out)
         target_compile_definitions(tga_fuzz_replay_test PRIVATE
             TGA_REGRESSIONS_DIR="${PROJECT_SOURCE_DIR}/fuzz/regressions")
     endif()
+    # The soak's memory rule is the benchmarks' own header.
+    if(TARGET soak_rule_test)
+        target_include_directories(soak_rule_test PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+    endif()
     set(${out} ${names} PARENT_SCOPE)
 endfunction()

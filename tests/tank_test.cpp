@@ -279,6 +279,7 @@ TEST_F(TankTest, CrushBoxIsHalfTheSizeAcrossAndTheSizeUpAndDown) {
         EXPECT_EQ(1, checkTankCollision(tank, &cb, &flat.t)) << p.x << " " << p.y << " " << p.z;
     }
     EXPECT_EQ(250, cb.points);
+    EXPECT_EQ(0, checkTankCollision(tankAt(0, std::nanf(""), 3e9f), &cb, &flat.t));
 }
 
 TEST_F(TankTest, SeveralTanksCrushedInOneFrame) {

@@ -1,8 +1,9 @@
-// Maths library: zero-length cases, heading quadrants, matrix layouts and
-// the quaternion conversions.
+// Maths library: zero-length cases, heading quadrants, the crush box, matrix
+// layouts and the quaternion conversions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "util.h"
 
@@ -63,6 +64,22 @@ TEST(UtilHeadings, FindYvalueLiesOnThePlane) {
     Vector q = vectorInit(3, 0, 4);
     findYvalue(vectorInit(0, 0, 0), vectorInit(1, 1, 0), vectorInit(0, 2, 1), &q);
     EXPECT_NEAR(11.0f, q.y, EPS);
+}
+
+// A plain float-to-int cast is undefined for these (the float-cast-overflow
+// sanitizer stops the test); the box reads them as far away.
+TEST(UtilCrushBox, NaNAndHugeDistancesReadAsFarAway) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector cube = vectorInit(10, 20, 30);
+    EXPECT_EQ(1, insideCrushBox(cube, vectorInit(59.9f, -79.9f, 30), 50, 100));
+    EXPECT_EQ(0, insideCrushBox(cube, vectorInit(60.5f, 20, 30), 50, 100));
+    const Vector far[] = {{nan, 20, 30}, {10, nan, 30}, {10, 20, nan}, {3e9f, 20, 30}, {10, -3e9f, 30},
+                          {10, 20, 1e38f}, {-inf, 20, 30}};
+    for (const Vector& p : far) {
+        EXPECT_EQ(0, insideCrushBox(cube, p, 50, 100)) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(0, insideCrushBox(p, cube, 1e38f, 1e38f)) << p.x << " " << p.y << " " << p.z;
+    }
 }
 
 TEST(UtilMatrices, StarMatrixAppliesTheCrossProduct) {

@@ -12,7 +12,9 @@
 
 #include "image.h"
 #include "ico.h"
+#include "main.h"
 #include "png.h"
+#include "terrain.h"
 
 // Height map: one grid point per pixel, 25 world units apart, pixel
 // p = MAP_SIZE * i + j for grid point (i, j), i along x.
@@ -20,13 +22,8 @@ static const int MAP_SIZE = 512;
 // Grid point of the cube's start, world (0, -4000).
 static const int START_I = 256;
 static const int START_J = 96;
-// People and tanks turn back 2000 world units (80 points) from the edges.
-static const float BORDER = 80.0f;
-
-// The renderer's fog colour; the sky's horizon fades into it.
-static const float FOG_RED = 39.0f;
-static const float FOG_GREEN = 168.0f;
-static const float FOG_BLUE = 221.0f;
+// Where people and tanks turn back, in grid points from the edges.
+static const float BORDER = EDGE_MARGIN / GRID_SCALE;
 
 // Eye height inside the sky box: 15 below its centre of a 200-high side.
 static const float SKY_HORIZON = 0.425f;
@@ -309,7 +306,8 @@ static Colour noiseTexel(int col, int row, int size) {
 // deeper blue toward the top, with soft clouds in between. Clouds repeat
 // across s so that the four sides meet without seams.
 static Colour skyColour(float s, float t, int size) {
-    const Colour fog = colour(FOG_RED, FOG_GREEN, FOG_BLUE);
+    // The sky's horizon fades into the renderer's fog.
+    const Colour fog = colour(FOG_COLOUR[0], FOG_COLOUR[1], FOG_COLOUR[2]);
     const Colour haze = colour(150, 206, 236);
     const Colour zenith = colour(24, 92, 188);
     const Colour cloud = colour(248, 250, 252);
