@@ -49,6 +49,7 @@ int DRAWING_SHORTCUTS;
 int gameOver;
 float ratio;
 Uint8* keys;
+Pad pad;
 float timeH;
 float timeStep;
 
@@ -310,6 +311,7 @@ int SDL_main(int, char*[]) {
     srand((unsigned int)time(nullptr));
     setStartSwitches();
     openDisplay();
+    openPad(&pad);
     setupOpengl(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!buildWorld(PEOPLE_COUNT, TANK_COUNT)) quit();
     initAnimation();
@@ -387,7 +389,7 @@ void setupOpengl(int width, int height) {
 
 void processEvents() {
     SDL_Event event;
-    keys = SDL_GetKeyState(nullptr);
+    keys = addPadKeys(&pad, SDL_GetKeyState(nullptr));
     handleKeyDown();
     while (SDL_PollEvent(&event)) {
         SDL_PumpEvents();
@@ -456,6 +458,7 @@ void quit() {
     fprintf(stderr, "Quitting\n");
     releaseWorld();
     fprintf(stderr, "   ...done\n");
+    closePad(&pad);
     pinLoadedModules();
     SDL_Quit();
     exit(0);
