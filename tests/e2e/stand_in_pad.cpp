@@ -25,6 +25,11 @@ static void* sdl2(const char* name) {
     return library ? dlsym(library, name) : nullptr;
 }
 
+template <typename R, typename... Args>
+static R call(void* function, Args... args) {
+    return ((R(*)(Args...))function)(args...);
+}
+
 extern "C" int ioctl(int fd, unsigned long request, ...) {
     va_list list;
     va_start(list, request);
@@ -38,14 +43,14 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
         *(unsigned char*)arg = request == JSIOCGAXES ? AXES + 2 : BUTTONS;
         return 0;
     }
-    return ((int (*)(int, unsigned long, void*))dlsym(RTLD_NEXT, "ioctl"))(fd, request, arg);
+    return call<int>(dlsym(RTLD_NEXT, "ioctl"), fd, request, arg);
 }
 
-// Of no declared type, so SDL 2 and Wine pass it on raw, as SDL 1.2 numbers it.
+// Of no declared type, so SDL 2 and Wine pass it on raw, numbered as SDL 1.2 numbers it.
 static void attachPad() {
-    int index = ((int (*)(int, int, int, int))sdl2("SDL_JoystickAttachVirtual"))(0, AXES, BUTTONS, 1);
+    int index = call<int>(sdl2("SDL_JoystickAttachVirtual"), 0, AXES, BUTTONS, 1);
     records = open(getenv("SDL_JOYSTICK_DEVICE"), O_RDONLY);
-    pad = ((void* (*)(int))sdl2("SDL_JoystickOpen"))(index);
+    pad = call<void*>(sdl2("SDL_JoystickOpen"), index);
 }
 
 static void feedPad() {
@@ -53,13 +58,13 @@ static void feedPad() {
     js_event e;
     while (pad && read(records, &e, sizeof e) == sizeof e) {
         if (e.type & JS_EVENT_BUTTON) {
-            ((int (*)(void*, int, unsigned char))sdl2("SDL_JoystickSetVirtualButton"))(pad, e.number, e.value);
+            call<int>(sdl2("SDL_JoystickSetVirtualButton"), pad, (int)e.number, (unsigned char)e.value);
         } else if (e.number < AXES) {
-            ((int (*)(void*, int, short))sdl2("SDL_JoystickSetVirtualAxis"))(pad, e.number, e.value);
+            call<int>(sdl2("SDL_JoystickSetVirtualAxis"), pad, (int)e.number, (short)e.value);
         } else {
             dpad[e.number - AXES] = e.value;  // SDL's hat bits: up 1, right 2, down 4, left 8
-            int hat = (dpad[1] < 0) | (dpad[0] > 0) << 1 | (dpad[1] > 0) << 2 | (dpad[0] < 0) << 3;
-            ((int (*)(void*, int, unsigned char))sdl2("SDL_JoystickSetVirtualHat"))(pad, 0, hat);
+            unsigned char hat = (dpad[1] < 0) | (dpad[0] > 0) << 1 | (dpad[1] > 0) << 2 | (dpad[0] < 0) << 3;
+            call<int>(sdl2("SDL_JoystickSetVirtualHat"), pad, 0, hat);
         }
     }
 }
@@ -67,23 +72,22 @@ static void feedPad() {
 // sdl12-compat: attached before SDL 1.2 counts its pads, fed before each poll.
 extern "C" int SDL_InitSubSystem(unsigned flags) {
     if ((flags & JOYSTICK) && !pad && sdl2("SDL_Init")) {
-        ((int (*)(unsigned))sdl2("SDL_InitSubSystem"))(JOYSTICK);
+        call<int>(sdl2("SDL_InitSubSystem"), (unsigned)JOYSTICK);
         attachPad();
     }
-    return ((int (*)(unsigned))dlsym(RTLD_NEXT, "SDL_InitSubSystem"))(flags);
+    return call<int>(dlsym(RTLD_NEXT, "SDL_InitSubSystem"), flags);
 }
 
 extern "C" int SDL_PollEvent(void* event) {
     feedPad();
-    return ((int (*)(void*))dlsym(RTLD_NEXT, "SDL_PollEvent"))(event);
+    return call<int>(dlsym(RTLD_NEXT, "SDL_PollEvent"), event);
 }
 
 // Wine: its bus driver opens SDL 2's pads itself, so the pad is attached
 // once SDL 2's joysticks are up there, and fed by the clock.
 static void* padByClock(void*) {
     for (;; usleep(10000)) {
-        auto initialised = (unsigned (*)(unsigned))sdl2("SDL_WasInit");
-        if (!pad && initialised && initialised(JOYSTICK)) attachPad();
+        if (!pad && sdl2("SDL_WasInit") && call<unsigned>(sdl2("SDL_WasInit"), (unsigned)JOYSTICK)) attachPad();
         feedPad();
     }
 }
