@@ -30,6 +30,14 @@ void openPad(Pad* pad) {
 #endif
 }
 
+// What the pad holds in one frame: hat 0, the left stick, Start.
+struct PadReading {
+    Uint8 hat;
+    Sint16 stickX;
+    Sint16 stickY;
+    int start;
+};
+
 static PadReading readPad(SDL_Joystick* joystick) {
     PadReading reading;
     reading.hat = SDL_JoystickGetHat(joystick, 0);
@@ -37,15 +45,6 @@ static PadReading readPad(SDL_Joystick* joystick) {
     reading.stickY = SDL_JoystickGetAxis(joystick, 1);
     reading.start = SDL_JoystickGetButton(joystick, PAD_START_BUTTON);
     return reading;
-}
-
-// The pad never writes SDL's own array: SDL would keep a key the pad set
-// until that key's next release, and a key released on the keyboard would
-// drop the pad's hold of it. Each frame the copy is the union of the two.
-Uint8* addPadKeys(Pad* pad, Uint8* keyboard) {
-    if (!pad->joystick) return keyboard;
-    mergePadReading(pad, keyboard, readPad(pad->joystick), SDL_GetTicks());
-    return pad->keys;
 }
 
 // 1 from the moment Start has stayed down PAD_QUIT_HOLD_MS; letting go
@@ -64,13 +63,24 @@ static void holdKey(Uint8* keys, int key, int held) {
     if (held) keys[key] = 1;
 }
 
-void mergePadReading(Pad* pad, const Uint8* keyboard, PadReading reading, Uint32 now) {
+// The keyboard's keys, then the reading's arrows, and Escape once Start has
+// been held PAD_QUIT_HOLD_MS by `now`.
+static void mergePadReading(Pad* pad, const Uint8* keyboard, PadReading reading, Uint32 now) {
     memcpy(pad->keys, keyboard, pad->keyCount);
     holdKey(pad->keys, SDLK_UP, (reading.hat & SDL_HAT_UP) || reading.stickY < -PAD_DEAD_ZONE);
     holdKey(pad->keys, SDLK_DOWN, (reading.hat & SDL_HAT_DOWN) || reading.stickY > PAD_DEAD_ZONE);
     holdKey(pad->keys, SDLK_LEFT, (reading.hat & SDL_HAT_LEFT) || reading.stickX < -PAD_DEAD_ZONE);
     holdKey(pad->keys, SDLK_RIGHT, (reading.hat & SDL_HAT_RIGHT) || reading.stickX > PAD_DEAD_ZONE);
     holdKey(pad->keys, SDLK_ESCAPE, startHeldLongEnough(pad, reading.start, now));
+}
+
+// The pad never writes SDL's own array: SDL would keep a key the pad set
+// until that key's next release, and a key released on the keyboard would
+// drop the pad's hold of it. Each frame the copy is the union of the two.
+Uint8* addPadKeys(Pad* pad, Uint8* keyboard) {
+    if (!pad->joystick) return keyboard;
+    mergePadReading(pad, keyboard, readPad(pad->joystick), SDL_GetTicks());
+    return pad->keys;
 }
 
 void closePad(Pad* pad) {

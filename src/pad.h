@@ -25,23 +25,12 @@ struct Pad {
     Uint32 startDownAt;
 };
 
-// What the pad holds in one frame: hat 0, the left stick, Start.
-struct PadReading {
-    Uint8 hat;
-    Sint16 stickX;
-    Sint16 stickY;
-    int start;
-};
-
 // Opens the first pad SDL finds and says so on standard error; with none,
 // or no joystick support, it prints nothing and leaves the pad closed.
 void openPad(Pad* pad);
 // The key state to play this frame by: the keyboard's own array while no
 // pad is open, else the pad's copy of it with the pad's keys added.
 Uint8* addPadKeys(Pad* pad, Uint8* keyboard);
-// Fills the pad's copy: the keyboard's keys, then the reading's arrows, and
-// Escape once Start has been held PAD_QUIT_HOLD_MS by `now`.
-void mergePadReading(Pad* pad, const Uint8* keyboard, PadReading reading, Uint32 now);
 void closePad(Pad* pad);
 
 #endif
