@@ -51,6 +51,7 @@ int DRAWING_SHORTCUTS;
 int gameOver;
 float ratio;
 Uint8* keys;
+Pad pad;
 float timeH;
 float timeStep;
 
@@ -315,6 +316,7 @@ int SDL_main(int, char*[]) {
     srand((unsigned int)time(nullptr));
     setStartSwitches();
     openDisplay();
+    openPad(&pad);
     setupOpengl(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!buildWorld(PEOPLE_COUNT, TANK_COUNT)) quit();
     startSound(&sound);
@@ -394,7 +396,7 @@ void setupOpengl(int width, int height) {
 
 void processEvents() {
     SDL_Event event;
-    keys = SDL_GetKeyState(nullptr);
+    keys = addPadKeys(&pad, SDL_GetKeyState(nullptr));
     handleKeyDown();
     while (SDL_PollEvent(&event)) {
         SDL_PumpEvents();
@@ -464,6 +466,7 @@ void quit() {
     fprintf(stderr, "Quitting\n");
     releaseWorld();
     fprintf(stderr, "   ...done\n");
+    closePad(&pad);
     stopSound(&sound);
     pinLoadedModules();
     SDL_Quit();

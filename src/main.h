@@ -9,6 +9,7 @@
 #include "camera.h"
 #include "cube.h"
 #include "image.h"
+#include "pad.h"
 #include "people.h"
 #include "shot.h"
 #include "sound.h"
@@ -47,7 +48,10 @@ extern int TRANSPARENCY;
 extern int DRAWING_SHORTCUTS;
 extern int gameOver;
 extern float ratio;
+// The key state handleKeyDown reads: SDL's own array, or the pad's copy
+// of it with the pad's keys added while a pad is open.
 extern Uint8* keys;
+extern Pad pad;
 // The time the last frame took, as measured (animate): the draw distance,
 // the shadow's budget and the read-out's frame rate follow it.
 extern float timeH;

@@ -97,6 +97,14 @@ hold() {
     xdotool keyup "$1"
 }
 
+# pad TYPE NUMBER VALUE...: moves the stand-in pad (stand_in_pad.cpp) by
+# js_event records; type 1 a button (7 Start), 2 an axis (1 the stick's y, 6
+# and 7 the d-pad).
+PAD=$RUN_DIR/pad
+pad() {
+    perl -e 'print pack("LsCC", 0, @ARGV[$_ + 2, $_, $_ + 1]) for grep { $_ % 3 == 0 } 0 .. $#ARGV' "$@" >>"$PAD"
+}
+
 # cube_position: the cube's position in the last read-out, as "x y z"
 # (each read-out prints the cube's position, then the camera's).
 cube_position() {
@@ -140,14 +148,19 @@ colours() {
 # quit_game: one quick tap of Escape, as a player gives it, however slow the
 # frames; then the game must end by itself with status 0.
 quit_game() {
-    local status=0 waited=0
     xdotool key Escape
+    game_ends "a tap of Escape"
+}
+
+# game_ends WHAT: what was just done must end the game by itself.
+game_ends() {
+    local status=0 waited=0
     while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 600 ]; do
         sleep 0.2
         waited=$((waited + 1))
     done
     if kill -0 "$GAME_PID" 2>/dev/null; then
-        fail "a tap of Escape did not end the game"
+        fail "$1 did not end the game"
         kill -9 "$GAME_PID" 2>/dev/null
     fi
     wait "$GAME_PID" || status=$?
