@@ -66,7 +66,7 @@ static Mixer* openDevice(Sound* sound) {
     wanted.samples = AUDIO_BUFFER_FRAMES;
     wanted.callback = fillAudio;
     wanted.userdata = mixer;
-    // No spec back: SDL converts to whatever the device takes.
+    // Nothing asked back: SDL converts to whatever the device takes.
     // The subsystem stays up on a failure: SDL_Quit ends it with the rest.
     if (!mixer || SDL_OpenAudio(&wanted, nullptr) < 0) {
         free(mixer);
