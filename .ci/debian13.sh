@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# .ci/debian13.sh [COMMAND...]: runs COMMAND (default ./run-tests.sh) as root
+# in a copy of this checkout (committed or not) inside a Debian 13 system
+# that debootstrap makes from Debian's archive. The system, with what the
+# commands installed into it, is kept for the next runs in CUBEGAME_DEBIAN13
+# (default ~/.cache/cubegame/debian-13) and made anew once it is a week old;
+# the copy of the checkout is fresh every run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+system=$(realpath -m "${CUBEGAME_DEBIAN13:-${XDG_CACHE_HOME:-$HOME/.cache}/cubegame/debian-13}")
+suite=trixie
+mirror=http://deb.debian.org/debian
+checkout=/root/cubegame
+[ $# -gt 0 ] || set -- ./run-tests.sh
+
+# debootstrap, mount and chroot want root.
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=CUBEGAME_DEBIAN13 "$0" "$@"
+fi
+say() { echo "debian13: $*" >&2; }
+
+"$root/scripts/deps.sh" ci
+
+# A fresh system as Debian's installer leaves it, plus git to clone with.
+make_system() {
+    if [ -e "$system/.ready" ] && [ -n "$(find "$system/.ready" -mtime -7)" ]; then
+        return 0
+    fi
+    say "making a Debian 13 ($suite) system in $system with debootstrap"
+    rm -rf "$system" "$system.part"
+    mkdir -p "$(dirname "$system")"
+    if ! debootstrap --include=git,ca-certificates "$suite" "$system.part" "$mirror" >"$system.log" 2>&1; then
+        tail -n 20 "$system.log" >&2
+        say "debootstrap failed (whole log in $system.log)"
+        exit 1
+    fi
+    rm -f "$system.part/etc/apt/sources.list"
+    cat >"$system.part/etc/apt/sources.list.d/debian.sources" <<EOF
+Types: deb
+URIs: $mirror
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: http://deb.debian.org/debian-security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    # No services start inside it.
+    printf '#!/bin/sh\nexit 101\n' >"$system.part/usr/sbin/policy-rc.d"
+    chmod +x "$system.part/usr/sbin/policy-rc.d"
+    mv "$system.part" "$system"
+    touch "$system/.ready"
+}
+
+# The checkout as it stands: a clone of its commit, then its changed and new
+# files over it and its deleted ones gone.
+copy_checkout() {
+    local dest=$system$checkout
+    rm -rf "$dest"
+    git clone -q --no-hardlinks "$root" "$dest"
+    git -C "$dest" checkout -q --detach "$(git -C "$root" rev-parse HEAD)"
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar --null -T - -cf -) | tar -xf - -C "$dest"
+    (cd "$root" && git ls-files -z --deleted) | (cd "$dest" && xargs -0 -r rm -f)
+}
+
+make_system
+copy_checkout
+cp -L /etc/resolv.conf "$system/etc/resolv.conf"
+say "running $* in $checkout on Debian $(cat "$system/etc/debian_version")"
+# The mounts live in a mount namespace of their own: they go when the
+# command ends, however it ends.
+unshare --mount --propagation private bash -euo pipefail -c '
+    system=$1; checkout=$2; shift 2
+    mount -t proc proc "$system/proc"
+    mount -t sysfs sys "$system/sys"
+    mount --rbind /dev "$system/dev"
+    mount -t tmpfs -o mode=1777 shm "$system/dev/shm"
+    mount -t tmpfs -o mode=1777 tmp "$system/tmp"
+    exec chroot "$system" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        bash -c "cd \"\$0\" && exec \"\$@\"" "$checkout" "$@"
+' _ "$system" "$checkout" "$@"
