@@ -4,7 +4,8 @@
 # that debootstrap makes from Debian's archive. The system, with what the
 # commands installed into it, is kept for the next runs in CUBEGAME_DEBIAN13
 # (default ~/.cache/cubegame/debian-13) and made anew once it is a week old;
-# the copy of the checkout is fresh every run.
+# the copy of the checkout and /tmp (where failed tests keep their files) are
+# fresh every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 system=$(realpath -m "${CUBEGAME_DEBIAN13:-${XDG_CACHE_HOME:-$HOME/.cache}/cubegame/debian-13}")
@@ -28,7 +29,6 @@ make_system() {
     fi
     say "making a Debian 13 ($suite) system in $system with debootstrap"
     rm -rf "$system" "$system.part"
-    mkdir -p "$(dirname "$system")"
     if ! debootstrap --include=git,ca-certificates "$suite" "$system.part" "$mirror" >"$system.log" 2>&1; then
         tail -n 20 "$system.log" >&2
         say "debootstrap failed (whole log in $system.log)"
@@ -68,19 +68,26 @@ copy_checkout() {
     (cd "$root" && git ls-files -z --deleted) | (cd "$dest" && xargs -0 -r rm -f)
 }
 
+# One run at a time uses the system.
+mkdir -p "$(dirname "$system")"
+exec 9>"$system.lock"
+flock -n 9 || { say "waiting for another run to leave $system"; flock 9; }
 make_system
 copy_checkout
+find "$system/tmp" -mindepth 1 -delete
 cp -L /etc/resolv.conf "$system/etc/resolv.conf"
-say "running $* in $checkout on Debian $(cat "$system/etc/debian_version")"
-# The mounts live in a mount namespace of their own: they go when the
-# command ends, however it ends.
-unshare --mount --propagation private bash -euo pipefail -c '
+say "running $* in $checkout on Debian $(cat "$system/etc/debian_version") (its /tmp is $system/tmp)"
+# The command's processes live in a PID namespace and its mounts in a mount
+# namespace of their own: when it ends, however it ends, every process it
+# left is killed and every mount goes. The system's root is a mount point,
+# as a booted system's is, or `unshare -m` inside it fails.
+unshare --pid --fork --kill-child --mount --propagation private bash -euo pipefail -c '
     system=$1; checkout=$2; shift 2
+    mount --bind "$system" "$system"
     mount -t proc proc "$system/proc"
     mount -t sysfs sys "$system/sys"
     mount --rbind /dev "$system/dev"
     mount -t tmpfs -o mode=1777 shm "$system/dev/shm"
-    mount -t tmpfs -o mode=1777 tmp "$system/tmp"
     exec chroot "$system" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
         bash -c "cd \"\$0\" && exec \"\$@\"" "$checkout" "$@"
 ' _ "$system" "$checkout" "$@"
