@@ -1,33 +1,43 @@
 #!/usr/bin/env bash
-# .ci/debian13.sh [COMMAND...]: runs COMMAND (default ./run-tests.sh) as root
-# in a copy of this checkout (committed or not) inside a Debian 13 system
-# that debootstrap makes from Debian's archive. The system, with what the
-# commands installed into it, is kept for the next runs in CUBEGAME_DEBIAN13
-# (default ~/.cache/cubegame/debian-13) and made anew once it is a week old;
+# .ci/debian.sh [--fresh] RELEASE [COMMAND...]: runs COMMAND (default
+# ./run-tests.sh) as root in a copy of this checkout (committed or not)
+# inside a Debian RELEASE (12 or 13) system that debootstrap makes from
+# Debian's archive. The system, with what the commands installed into it, is
+# kept for the next runs in CUBEGAME_DEBIAN_CACHE/debian-RELEASE (default
+# ~/.cache/cubegame/) and made anew once it is a week old, or with --fresh;
 # the copy of the checkout and /tmp (where failed tests keep their files) are
 # fresh every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-system=$(realpath -m "${CUBEGAME_DEBIAN13:-${XDG_CACHE_HOME:-$HOME/.cache}/cubegame/debian-13}")
-suite=trixie
+fresh=""
+[ "${1:-}" = --fresh ] && { fresh=yes; shift; }
+release=${1:-}
+case "$release" in
+    12) suite=bookworm ;;
+    13) suite=trixie ;;
+    *) echo "usage: .ci/debian.sh [--fresh] 12|13 [COMMAND...]" >&2; exit 2 ;;
+esac
+shift
+cache=${CUBEGAME_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cubegame}
+system=$(realpath -m "$cache/debian-$release")
 mirror=http://deb.debian.org/debian
 checkout=/root/cubegame
 [ $# -gt 0 ] || set -- ./run-tests.sh
 
 # debootstrap, mount and chroot want root.
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CUBEGAME_DEBIAN13 "$0" "$@"
+    exec sudo --preserve-env=CUBEGAME_DEBIAN_CACHE "$0" ${fresh:+--fresh} "$release" "$@"
 fi
-say() { echo "debian13: $*" >&2; }
+say() { echo "debian $release: $*" >&2; }
 
 "$root/scripts/deps.sh" ci
 
 # A fresh system as Debian's installer leaves it, plus git to clone with.
 make_system() {
-    if [ -e "$system/.ready" ] && [ -n "$(find "$system/.ready" -mtime -7)" ]; then
+    if [ -z "$fresh" ] && [ -e "$system/.ready" ] && [ -n "$(find "$system/.ready" -mtime -7)" ]; then
         return 0
     fi
-    say "making a Debian 13 ($suite) system in $system with debootstrap"
+    say "making a Debian $release ($suite) system in $system with debootstrap"
     rm -rf "$system" "$system.part"
     if ! debootstrap --include=git,ca-certificates "$suite" "$system.part" "$mirror" >"$system.log" 2>&1; then
         tail -n 20 "$system.log" >&2
