@@ -89,15 +89,27 @@ cp -L /etc/resolv.conf "$system/etc/resolv.conf"
 say "running $* in $checkout on Debian $(cat "$system/etc/debian_version") (its /tmp is $system/tmp)"
 # The command's processes live in a PID namespace and its mounts in a mount
 # namespace of their own: when it ends, however it ends, every process it
-# left is killed and every mount goes. The system's root is a mount point,
-# as a booted system's is, or `unshare -m` inside it fails.
-unshare --pid --fork --kill-child --mount --propagation private bash -euo pipefail -c '
-    system=$1; checkout=$2; shift 2
-    mount --bind "$system" "$system"
-    mount -t proc proc "$system/proc"
-    mount -t sysfs sys "$system/sys"
-    mount --rbind /dev "$system/dev"
-    mount -t tmpfs -o mode=1777 shm "$system/dev/shm"
-    exec chroot "$system" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-        bash -c "cd \"\$0\" && exec \"\$@\"" "$checkout" "$@"
-' _ "$system" "$checkout" "$@"
+# left is killed and every mount goes. unshare ignores SIGTERM and SIGINT,
+# so they reach it as SIGKILL, which takes the namespace's processes with
+# it. The system's root is a mount point, as a booted system's is, or
+# `unshare -m` inside it fails.
+run_inside() {  # in a subshell of its own, which it becomes
+    exec unshare --pid --fork --kill-child --mount --propagation private bash -euo pipefail -c '
+        system=$1; checkout=$2; shift 2
+        mount --bind "$system" "$system"
+        mount -t proc proc "$system/proc"
+        mount -t sysfs sys "$system/sys"
+        mount --rbind /dev "$system/dev"
+        mount -t tmpfs -o mode=1777 shm "$system/dev/shm"
+        exec chroot "$system" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+            PATH=/usr/sbin:/usr/bin:/sbin:/bin bash -c "cd \"\$0\" && exec \"\$@\"" "$checkout" "$@"
+    ' _ "$system" "$checkout" "$@"
+}
+run_inside "$@" </dev/null &
+inside=$!
+trap 'kill -KILL "$inside" 2>/dev/null' INT TERM HUP
+status=0
+while kill -0 "$inside" 2>/dev/null; do
+    wait "$inside" || status=$?
+done
+exit "$status"
