@@ -9,7 +9,7 @@
 #   web       emscripten, Chromium and Python (the web release and its tests)
 #   windows   the mingw-w64 cross compiler, Wine and zip (the Windows release)
 #   release   what packs the .deb (with windows and web: the whole release)
-#   ci        debootstrap (the Debian 13 system CI tests in)
+#   ci        debootstrap (the Debian systems .ci/debian.sh makes)
 # Every name is a package of both Debian 12 and Debian 13. apt's own output
 # goes to a log, shown only when the install fails.
 set -euo pipefail
