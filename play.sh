@@ -2,11 +2,16 @@
 # ./play.sh [BUILD]: one of the builds in config/presets.cmake (cubegame_640 first)
 # Installs what is missing, builds, makes the images in ./run and starts the
 # game there. With no X display it plays a short demo under Xvfb instead and
-# saves a screenshot.
+# saves a screenshot; only then are Xvfb and its tools installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 
-"$root/scripts/deps.sh"
+# A display names itself in DISPLAY; where xdpyinfo is at hand, it must answer too.
+display=""
+if [ -n "${DISPLAY:-}" ]; then
+    if ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; then display=yes; fi
+fi
+if [ -n "$display" ]; then "$root/scripts/deps.sh"; else "$root/scripts/deps.sh" headless; fi
 builds=$(cmake -P "$root/config/names.cmake")
 game=${1:-$(head -n 1 <<<"$builds")}
 if ! grep -qx -- "$game" <<<"$builds"; then
@@ -21,7 +26,7 @@ cd "$root/run"
 
 # SDL must never fall back to a console video driver: it would take over the terminal.
 export SDL_VIDEODRIVER=x11
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if [ -n "$display" ]; then
     exec "$root/build/$game"
 fi
 

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build-tests"
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" test web windows
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEGAME_SANITIZE=ON -DCUBEGAME_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 

@@ -10,7 +10,7 @@ rounds=${1:-5}
 native=$root/build-bench-native
 win=${CUBEGAME_WIN_BUILD:-$root/build-win}
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" bench windows
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DCUBEGAME_BENCH=ON >/dev/null
 cmake --build "$native" -j"$(nproc)" --target frame_time makeimages >/dev/null
 CUBEGAME_WIN_BUILD=$win "$root/scripts/windows.sh" >/dev/null

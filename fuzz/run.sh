@@ -10,7 +10,7 @@ build="$root/build-fuzz"
 seconds=${1:-30}
 shift || true
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" fuzz
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCUBEGAME_FUZZ=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tga_fuzz makeimages >/dev/null
 rm -rf "$build/seeds"

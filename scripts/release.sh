@@ -61,7 +61,7 @@ checksums() {
         "cubegame-$version-web.zip" >SHA256SUMS)
 }
 
-"$root/scripts/deps.sh" windows web
+"$root/scripts/deps.sh" release windows web
 . "$root/scripts/zip_dated.sh"
 rm -rf "$out"
 mkdir -p "$out"

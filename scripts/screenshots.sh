@@ -12,7 +12,7 @@ game=cubegame_640
 run="$root/run"
 docs="$root/docs"
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" headless
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target "$game" makeimages
 mkdir -p "$run" "$docs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# scripts/windows.sh [--tests]: builds the Windows release on Debian 12,
+# scripts/windows.sh [--tests]: builds the Windows release on Debian 12 or 13,
 # build-win/cubegame-VERSION-win64.zip: the four games cross-compiled with
-# mingw-w64, SDL 1.2 as a DLL and freeglut, both built from Debian's own
+# mingw-w64, SDL 1.2 as a DLL and freeglut, both built from Debian 12's
 # source packages, the eight images (drawn by makeimages.exe under Wine), a
 # README for players and the libraries' licences. --tests also builds the
 # GoogleTest suites for Windows. The libraries are kept in the build folder
@@ -35,32 +35,26 @@ remember() { echo "$2" >"$build/$1.key"; }
 
 compiler_version() { $host-gcc-posix --version | head -n 1; }
 
-# apt-get source needs deb-src entries. They go into a private apt
-# configuration in the build folder, made from the machine's own Debian
-# entries: the machine's sources and package lists are never touched.
+# The libraries come from Debian 12's source packages whichever Debian builds
+# them (Debian 13 has no classic SDL 1.2 any more), through a private apt
+# configuration in the build folder: the machine's sources and package lists
+# are never touched.
+sources_suite=bookworm
 fetch_sources() {
     local src=$build/src apt=$build/apt key
-    key=$(key_of libsdl1.2 freeglut "$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null)")
+    key=$(key_of libsdl1.2 freeglut "$sources_suite")
     up_to_date sources "$key" && return 0
-    say "fetching Debian's source packages of SDL 1.2 and freeglut"
+    say "fetching Debian 12's source packages of SDL 1.2 and freeglut"
     rm -rf "$src" "$apt"
     mkdir -p "$src" "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
-    if [ -e /etc/apt/sources.list ]; then
-        grep -E '^[[:space:]]*deb[[:space:]].*debian' /etc/apt/sources.list |
-            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >"$apt/sources.list" || true
-    fi
-    touch "$apt/sources.list"
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$f" ] || continue
-        awk 'BEGIN { RS = ""; ORS = "\n\n" } /debian/ && !/Enabled: *no/ {
-                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >"$apt/sources.list.d/$(basename "$f")"
-    done
-    for f in /etc/apt/sources.list.d/*.list; do
-        [ -e "$f" ] || continue
-        grep -E '^[[:space:]]*deb[[:space:]].*debian' "$f" |
-            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >"$apt/sources.list.d/$(basename "$f")" || true
-    done
+    : >"$apt/sources.list"
+    cat >"$apt/sources.list.d/debian.sources" <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $sources_suite
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
     {
         echo "Dir::Etc::SourceList \"$apt/sources.list\";"
         echo "Dir::Etc::SourceParts \"$apt/sources.list.d\";"
@@ -172,7 +166,9 @@ pack() {
     echo "$build/$name.zip"
 }
 
-"$root/scripts/deps.sh" windows
+groups=(windows)
+[ "$tests" = ON ] && groups+=(test)
+"$root/scripts/deps.sh" "${groups[@]}"
 . "$root/scripts/wine.sh"
 wine_prefix "$build/wine"
 fetch_sources

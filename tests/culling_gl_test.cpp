@@ -42,7 +42,7 @@ void appendFrame(std::string* out) {
     std::vector<unsigned char> colour(WIDTH * HEIGHT * 4);
     std::vector<unsigned int> depth(WIDTH * HEIGHT);
     std::vector<unsigned char> stencil(WIDTH * HEIGHT);
-    glReadBuffer(GL_BACK);
+    readDrawnBuffer();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
     glReadPixels(0, 0, WIDTH, HEIGHT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());

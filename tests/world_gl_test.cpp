@@ -85,11 +85,11 @@ protected:
 
     void TearDown() override { releaseWorld(); }
 
-    // The last frame, read from the back buffer, which Mesa's swap on Xvfb
-    // copies rather than discards.
+    // The last frame, read from the buffer drawn into, which Mesa's swap on
+    // Xvfb copies rather than discards.
     static std::vector<unsigned char> readFrame(GLenum format, int channels) {
         std::vector<unsigned char> pixels(WIDTH * HEIGHT * channels);
-        glReadBuffer(GL_BACK);
+        readDrawnBuffer();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, WIDTH, HEIGHT, format, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
@@ -270,11 +270,12 @@ TEST_F(World, SkyBoxEdgesShowNoDarkSeam) {
     }
 }
 
-// The GL driver must still be mapped when the leak check runs at exit.
+// The GL driver must still be mapped when the leak check runs at exit: Mesa
+// 22 loads it as NAME_dri.so, Mesa 25 as libgallium-VERSION.so.
 void reportDriverAtExit() {
     dl_iterate_phdr(
         [](struct dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && strstr(info->dlpi_name, "_dri.so")) {
+            if (info->dlpi_name && (strstr(info->dlpi_name, "_dri.so") || strstr(info->dlpi_name, "/libgallium-"))) {
                 fprintf(stderr, "GL driver still loaded\n");
                 return 1;
             }

@@ -12,7 +12,7 @@ work=$(realpath -m "${CUBEGAME_WEB_WORK:-$root/build-web}")
 site=$(realpath -m "${1:-$work/site}")
 mkdir -p "$work"
 
-"$root/scripts/deps.sh" web
+"$root/scripts/deps.sh" web headless
 # Debian's emcc runs its tools under node; a newer node needs Debian's modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 

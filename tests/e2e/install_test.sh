@@ -2,13 +2,15 @@
 # `cmake --install` into a fresh prefix gives Debian's layout for games; each
 # launcher, started from an unrelated folder, finds the images, draws its
 # first frame and ends on Escape with status 0 and its shut-down lines,
-# writing nothing into the data folder; the desktop entry, its AppStream
-# metadata and the icons are valid.
+# writing nothing into the data folder or the folder it started from; the
+# desktop entry, its AppStream metadata and the icons are valid.
 . "$CUBEGAME_E2E_LIB"
 prefix="$RUN_DIR/prefix"
 data="$prefix/share/games/cubegame"
+# Apart from the home folder, where Mesa 25 keeps its shader cache.
+start="$RUN_DIR/start"
 home="$RUN_DIR/home"
-mkdir -p "$home"
+mkdir -p "$start" "$home"
 
 cmake --install "$CUBEGAME_BIN" --prefix "$prefix" >"$RUN_DIR/install.log" 2>&1
 check "cmake --install into $prefix" [ $? -eq 0 ]
@@ -44,7 +46,7 @@ for entry in "${BUILD_SCREENS[@]}"; do
     read -r game width height <<<"$entry"
     xvfb_start "$width" "$height" || exit 1
     # The launcher picks the video driver itself.
-    start_in "$home" env -u SDL_VIDEODRIVER HOME="$home" "$prefix/games/$game"
+    start_in "$start" env -u SDL_VIDEODRIVER HOME="$home" "$prefix/games/$game"
     wait_for_frames
     check "$game: landscape loaded from the data folder" grep -q "Generating Terrain Display Lists..." "$RUN_DIR/stderr"
     shot="$RUN_DIR/$game.png"
@@ -57,5 +59,5 @@ for entry in "${BUILD_SCREENS[@]}"; do
 done
 
 check "nothing written into the data folder" [ "$(data_listing)" = "$before" ]
-check "nothing written into the folder the games started from" [ -z "$(ls -A "$home")" ]
+check "nothing written into the folder the games started from" [ -z "$(ls -A "$start")" ]
 finish

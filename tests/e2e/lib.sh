@@ -1,8 +1,9 @@
 # Sourced by the end-to-end tests: runs the real game binaries under a
 # private Xvfb, drives them with xdotool and checks what they print.
 # CUBEGAME_BIN is the build folder holding the games and makeimages.
-# CUBEGAME_SDL12_COMPAT, when set, is the folder of sdl12-compat's
-# libSDL-1.2.so.0: the games then run on it instead of the classic library.
+# CUBEGAME_SDL12 names the system's SDL 1.2: "classic" or "sdl12-compat".
+# CUBEGAME_SDL12_COMPAT, when set, is the folder of a fetched sdl12-compat's
+# libSDL-1.2.so.0: the games then run on it instead of the system's.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../../scripts/xvfb.sh"
@@ -65,22 +66,33 @@ start_in() {
     GAME_PID=$!
 }
 
-# check_sdl_library LOADER_LOG...: on an sdl12-compat run, the game must have
-# loaded that library, and SDL 2 under it, rather than the classic one.
+# check_sdl_library LOADER_LOG...: the game ran on the SDL 1.2 this run is
+# for, and the check says which: a fetched sdl12-compat, or the system's
+# (classic, or sdl12-compat with SDL 2 under it). Games started another way
+# (launchers, Wine) keep no loader log and are not checked.
 check_sdl_library() {
-    [ -n "${CUBEGAME_SDL12_COMPAT:-}" ] || return 0
+    [ -e "$1" ] || return 0
     local sdl sdl2
     sdl=$(sed -n 's/.*calling init: \(.*libSDL-1\.2\.so.*\)/\1/p' "$@" 2>/dev/null | head -n 1)
     sdl2=$(sed -n 's/.*calling init: \(.*libSDL2-2\.0\.so.*\)/\1/p' "$@" 2>/dev/null | head -n 1)
-    check "SDL 1.2 loaded from sdl12-compat (${sdl:-none})" \
-        [ -n "$sdl" -a "$(readlink -f "$(dirname "$sdl")")" = "$(readlink -f "$CUBEGAME_SDL12_COMPAT")" ]
-    check "SDL 2 loaded under it (${sdl2:-none})" [ -n "$sdl2" ]
+    if [ -n "${CUBEGAME_SDL12_COMPAT:-}" ]; then
+        check "SDL 1.2: the fetched sdl12-compat (${sdl:-none})" \
+            [ -n "$sdl" -a "$(readlink -f "$(dirname "$sdl")")" = "$(readlink -f "$CUBEGAME_SDL12_COMPAT")" ]
+        check "SDL 2 under it (${sdl2:-none})" [ -n "$sdl2" ]
+    elif [ "${CUBEGAME_SDL12:-}" = sdl12-compat ]; then
+        check "SDL 1.2: the system's sdl12-compat (${sdl:-none}), SDL 2 under it (${sdl2:-none})" [ -n "$sdl" -a -n "$sdl2" ]
+    else
+        check "SDL 1.2: the system's classic library (${sdl:-none}), no SDL 2" [ -n "$sdl" -a -z "$sdl2" ]
+    fi
 }
 
-# wait_for_frames [SECONDS]: holds `i` until the read-out shows the frame loop runs.
+# wait_for_frames [SECONDS]: holds `i` until two read-outs show the frame loop
+# runs. A read-out is printed before its frame is drawn, so the second comes
+# after a frame was shown; a first frame can take seconds (Mesa 25 compiles
+# its shaders then).
 wait_for_frames() {
-    local limit=${1:-300} waited=0
-    while ! grep -q "Frame Rate:" "$RUN_DIR/stderr" 2>/dev/null; do
+    local limit=${1:-300} waited=0 readouts
+    while readouts=$(grep -ac "Frame Rate:" "$RUN_DIR/stderr" 2>/dev/null); [ "${readouts:-0}" -lt 2 ]; do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then fail "game ended before its frame loop"; return 1; fi
         if [ "$waited" -ge "$limit" ]; then fail "no frame within $limit s"; return 1; fi
         hold i 1 2>/dev/null
@@ -135,6 +147,13 @@ wait_for_landing() {
     fail "the cube did not land within $limit s"
     return 1
 }
+
+# Debian 13's ImageMagick 7 keeps IM6's `convert`, which prints a stray line
+# ("list") on standard output for every -fx; its own `magick` takes the same
+# arguments without it.
+if command -v magick >/dev/null; then
+    convert() { magick "$@"; }
+fi
 
 screenshot() {  # screenshot FILE
     import -window root "$1"

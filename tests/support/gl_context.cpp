@@ -1,6 +1,7 @@
 // A windowed context with the same attributes as the game's full-screen mode.
 #include "gl_context.h"
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include <cstdio>
@@ -25,4 +26,10 @@ bool openGlContext(int width, int height) {
     if (VIEW_DISTANCE == 0) VIEW_DISTANCE = 5000;
     setupOpengl(width, height);
     return true;
+}
+
+void readDrawnBuffer() {
+    GLint drawn = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawn);
+    glReadBuffer((GLenum)drawn);
 }

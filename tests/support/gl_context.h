@@ -6,4 +6,8 @@
 // attributes and the fixed GL state of setupOpengl; returns true on success.
 bool openGlContext(int width = 320, int height = 240);
 
+// Points glReadPixels at the buffer frames are drawn into: the window's back
+// buffer, or the framebuffer object sdl12-compat draws into, which has no GL_BACK.
+void readDrawnBuffer();
+
 #endif

@@ -12,8 +12,10 @@ game_over() {  # the lost game's cube holds no momentum
     grep -aP "^\tMomentum: \(" "$RUN_DIR/stderr" | tail -n 1 | grep -q "(0,0,0)"
 }
 
-full_screen() {  # WxH: the virtual desktop has the game's size
-    xwininfo -root -tree | grep -q "\"Default - Wine desktop\".* $1+"
+# full_screen WxH: the virtual desktop has the game's size. Wine 8 names it
+# "Default - Wine desktop", Wine 10 "Wine Desktop".
+full_screen() {
+    xwininfo -root -tree | grep -qiE "\"[^\"]*Wine desktop\": .* $1\+"
 }
 
 check_picture() {  # WHAT WIDTH HEIGHT: the game-over view has no sky
