@@ -275,10 +275,10 @@ EARS = """
 """
 
 
-def loudest(browser, seconds):
-    """The loudest sample the page played over `seconds` of play."""
+def loudest(browser, seconds, enough=1.0):
+    """The loudest sample the page played over `seconds` of play, or the first louder than `enough`."""
     most, deadline = 0, time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and most <= enough:
         most = max(most, browser.evaluate("heard()")[0])
         browser.pump(0.05)
     return most
@@ -292,16 +292,19 @@ def sound(browser, base, build):
     states = browser.evaluate("heard()")[1]
     check(build + ": no sound before the first key (%s)" % states, states and "running" not in states)
     button = "document.getElementById('sound').textContent"
-    browser.key("Up", "rawKeyDown")  # held throughout: the cube rolls, crushes and is shot at
-    level = loudest(browser, 15)
+    # Up held throughout: the cube lands, rolls, crushes and is shot at. Each
+    # wait ends at the first sound, since the tanks may win within a minute
+    # and a lost game falls silent.
+    browser.key("Up", "rawKeyDown")
+    level = loudest(browser, 30, enough=0.05)
     check(build + ": heard once a key is pressed (loudest sample %.3f)" % level, level > 0.05)
     browser.hold("m", 0.1)
     browser.pump(0.6)  # what was already queued for the browser plays out
-    level = loudest(browser, 4)
+    level = loudest(browser, 3)
     check(build + ": silent after M (loudest %.4f), the button says %r" % (level, browser.evaluate(button)),
           level == 0 and browser.evaluate(button) == "Sound off")
     browser.click(*centre(browser, "#sound"))
-    level = loudest(browser, 15)
+    level = loudest(browser, 20, enough=0.05)
     check(build + ": heard again after the button (loudest %.3f), which says %r" % (level, browser.evaluate(button)),
           level > 0.05 and browser.evaluate(button) == "Sound on")
     other = browser.call("Target.createTarget", session=False, url="about:blank")["targetId"]
