@@ -18,15 +18,28 @@ full_screen() {
     xwininfo -root -tree | grep -qiE "\"[^\"]*Wine desktop\": .* $1\+"
 }
 
+# sky_and_land SHOT WIDTH HEIGHT: the top's and the bottom's mean colours
+# (sr sg sb, lr lg lb), and whether they are sky over land.
+sky_and_land() {
+    read -r sr sg sb <<<"$(mean_colour "$1" 0 0 "$2" $(($3 / 6)))"
+    read -r lr lg lb <<<"$(mean_colour "$1" 0 $(($3 * 5 / 6)) "$2" $(($3 / 6)))"
+    [ "$sb" -gt 120 -a "$sb" -gt "$sr" ] && [ "$lb" -lt "$sb" -o "$lg" -gt "$sg" ]
+}
+
 check_picture() {  # WHAT WIDTH HEIGHT: the game-over view has no sky
-    local shot="$RUN_DIR/$1.png" w=$2 h=$3
-    import -window root -crop "${w}x${h}+0+0" +repage "$shot"
+    local shot="$RUN_DIR/$1.png" w=$2 h=$3 look
+    # A crushed tank's kick can toss the cube up, or the game be lost just
+    # now, with the camera looking down on it for a while: up to three
+    # looks, the read-out taken anew between them.
+    for look in 1 2 3; do
+        import -window root -crop "${w}x${h}+0+0" +repage "$shot"
+        sky_and_land "$shot" "$w" "$h" && break
+        [ "$look" -lt 3 ] && hold i 1
+    done
     check "$1: picture is not blank ($(colours "$shot") colours)" [ "$(colours "$shot")" -gt 200 ]
     check "$1: black heads-up text drawn" [ "$(count_colour "$shot" 0 0 0 3)" -gt 20 ]
     game_over && return
-    read -r sr sg sb <<<"$(mean_colour "$shot" 0 0 "$w" $((h / 6)))"
     check "$1: sky at the top is blue ($sr $sg $sb)" [ "$sb" -gt 120 -a "$sb" -gt "$sr" ]
-    read -r lr lg lb <<<"$(mean_colour "$shot" 0 $((h * 5 / 6)) "$w" $((h / 6)))"
     check "$1: landscape below differs from the sky ($lr $lg $lb)" [ "$lb" -lt "$sb" -o "$lg" -gt "$sg" ]
 }
 
