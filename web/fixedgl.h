@@ -57,7 +57,6 @@
 #define GL_FILL 0x1B02
 #define GL_POLYGON_MODE 0x0B40
 #define GL_COMPILE 0x1300
-#define GL_CLIENT_PIXEL_STORE_BIT 0x00000001
 #endif
 
 // How batches reach the browser: written in turn into one buffer (true), or
@@ -124,8 +123,6 @@ void fglTexParameteri(GLenum target, GLenum pname, GLint param);
 void fglTexEnvi(GLenum target, GLenum pname, GLint param);
 void fglTexEnvf(GLenum target, GLenum pname, GLfloat param);
 void fglPixelStorei(GLenum pname, GLint param);
-void fglPushClientAttrib(GLbitfield mask);
-void fglPopClientAttrib();
 void fglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
 
 // --- display lists

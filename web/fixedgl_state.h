@@ -149,7 +149,6 @@ struct FixedGlState {
     GLuint boundTexture;
     std::vector<Texture> textures;
     int unpackAlignment = 4;
-    std::vector<int> clientAlignments;
     int viewport[4];
 
     // Display lists by name (0 is never one), and the one being recorded.

@@ -103,19 +103,6 @@ void fglPixelStorei(GLenum pname, GLint param) {
     else glPixelStorei(pname, param);
 }
 
-// Saves only the unpack alignment: the one pixel-store value kept here, and
-// all the game sets between push and pop.
-void fglPushClientAttrib(GLbitfield) {
-    layer.clientAlignments.push_back(layer.unpackAlignment);
-}
-
-void fglPopClientAttrib() {
-    std::vector<int>& saved = layer.clientAlignments;
-    if (saved.empty()) return;
-    layer.unpackAlignment = saved.back();
-    saved.pop_back();
-}
-
 void fglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
     start();
     drawBatch();

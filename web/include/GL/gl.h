@@ -42,8 +42,6 @@
 #define glTexEnvi fglTexEnvi
 #define glTexEnvf fglTexEnvf
 #define glPixelStorei fglPixelStorei
-#define glPushClientAttrib fglPushClientAttrib
-#define glPopClientAttrib fglPopClientAttrib
 #define glReadPixels fglReadPixels
 #define glGenLists fglGenLists
 #define glNewList fglNewList
