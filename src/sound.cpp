@@ -160,13 +160,13 @@ static int32_t fixedGain(float gain) {
     return g >= (float)UNITY_GAIN ? UNITY_GAIN : (int32_t)g;
 }
 
-// `loudness` scales the kind's own gain; `lower` takes the pitch down.
 static float distanceGain(float distance) {
     if (distance <= HEAR_NEAR) return 1.0f;
     if (distance >= HEAR_FAR) return 0.0f;
     return HEAR_NEAR / distance * (HEAR_FAR - distance) / (HEAR_FAR - HEAR_NEAR);
 }
 
+// `loudness` scales the kind's own gain; `lower` takes the pitch down.
 static void send(Sound* sound, const Listener* ear, SoundKind kind, Vector where, float loudness, float lower) {
     const Vector d = vectorSubtract(where, ear->position);
     const float gain = KIND_GAIN[kind] * loudness * distanceGain(sqrtf(vectorDotProduct(d, d)));
